@@ -1,0 +1,86 @@
+#include "game/play.h"
+
+#include "game/console.h"
+#include "game/rules.h"
+
+#include <iostream>
+
+namespace {
+
+// Announces the result and waits for the final pause; false when input ended.
+bool finishGame(bool userTookLastCoin, char endRule)
+{
+    std::cout << std::endl
+              << std::endl
+              << "Computer's comments: " << (userTookLastCoin ? "You" : "I")
+              << " just took the last coin" << std::endl;
+    std::cout << (userWins(userTookLastCoin, endRule) ? "What a great player you are! You won."
+                                                      : "You lost. But we have played a good game! ")
+              << std::endl;
+    return pause(userTookLastCoin ? "Press c to continue. " : "Enter c to continue. ");
+}
+
+// Asks until the user gives a legal take; 0 when input ended.
+int askUserTake(int turn, int coinsLeft, int maxTake)
+{
+    std::cout << turn << ": User's turn: How many coins do you want to take?";
+    for (;;) {
+        int numTaken = 0;
+        const ReadResult result = readNumber(numTaken);
+        if (result == ReadResult::End)
+            return 0;
+        if (result == ReadResult::Value && isValidTake(numTaken, maxTake, coinsLeft))
+            return numTaken;
+        std::cout << std::endl
+                  << "Computer's comments: Rule violation !!! Not a valid move." << std::endl
+                  << "Try it again, please." << std::endl
+                  << std::endl
+                  << "User's turn: How many coins do you want to take?";
+    }
+}
+
+// Each turn returns false when input ended, and leaves coinsLeft at 0 when the game is over.
+bool playUserTurn(int turn, int& coinsLeft, int maxTake, char endRule)
+{
+    const int numTaken = askUserTake(turn, coinsLeft, maxTake);
+    if (numTaken == 0)
+        return false;
+    coinsLeft -= numTaken;
+    if (coinsLeft == 0)
+        return finishGame(true, endRule);
+    std::cout << "You took " << numTaken << " coins from " << coinsLeft + numTaken << " coins; now "
+              << coinsLeft << " coins are left" << std::endl;
+    return true;
+}
+
+bool playComputerTurn(int turn, int& coinsLeft, int maxTake, char endRule)
+{
+    const int numTaken = chooseComputerTake(coinsLeft, maxTake, endRule);
+    std::cout << std::endl
+              << turn << ": Computer's turn: I took " << numTaken << " coins from " << coinsLeft
+              << " coins; now " << coinsLeft - numTaken << " coins are left" << std::endl;
+    coinsLeft -= numTaken;
+    if (coinsLeft == 0)
+        return finishGame(false, endRule);
+    return true;
+}
+
+} // namespace
+
+void playGame(int numCoins, int maxTake, char endRule, char firstMover)
+{
+    int coinsLeft = numCoins;
+    char moverNow = firstMover;
+    // Counted at the top of each turn: a game of INT_MAX turns must not step past INT_MAX.
+    int turn = 0;
+    while (coinsLeft > 0) {
+        ++turn;
+        std::cout << std::endl << "*****************************************" << std::endl;
+        const bool userMoves = moverNow == 'U';
+        const bool goOn = userMoves ? playUserTurn(turn, coinsLeft, maxTake, endRule)
+                                    : playComputerTurn(turn, coinsLeft, maxTake, endRule);
+        if (!goOn)
+            return;
+        moverNow = userMoves ? 'C' : 'U';
+    }
+}

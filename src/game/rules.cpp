@@ -1,0 +1,37 @@
+#include "game/rules.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+bool isValidTake(int numTaken, int maxTake, int coinsLeft)
+{
+    return numTaken >= 1 && numTaken <= maxTake && numTaken <= coinsLeft;
+}
+
+bool userWins(bool userTookLastCoin, char endRule)
+{
+    return userTookLastCoin == (endRule == 'W');
+}
+
+int winningTake(int coinsLeft, int maxTake, char endRule)
+{
+    // maxTake + 1 overflows 32 bits when maxTake is INT_MAX.
+    const long long period = static_cast<long long>(maxTake) + 1;
+    if (endRule == 'W') {
+        if (maxTake >= coinsLeft)
+            return coinsLeft;
+        return static_cast<int>(coinsLeft % period);
+    }
+    if (coinsLeft > 1 && maxTake >= coinsLeft - 1)
+        return coinsLeft - 1;
+    return static_cast<int>((coinsLeft - 1) % period);
+}
+
+int chooseComputerTake(int coinsLeft, int maxTake, char endRule)
+{
+    const int take = winningTake(coinsLeft, maxTake, endRule);
+    if (take > 0)
+        return take;
+    const int limit = std::min(coinsLeft, maxTake);
+    return std::rand() % limit + 1;
+}

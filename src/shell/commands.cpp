@@ -1,0 +1,81 @@
+#include "shell/commands.h"
+
+#include "game/console.h"
+#include "game/play.h"
+#include "shell/menu.h"
+#include "shell/settings.h"
+
+#include <iostream>
+
+namespace {
+
+// Asks for a count of at least 1 and stores it; a rejected answer is never stored.
+void askCount(int& setting, const char* question, const char* rejection)
+{
+    for (;;) {
+        std::cout << question;
+        int value = 0;
+        const ReadResult result = readNumber(value);
+        if (result == ReadResult::End)
+            return;
+        if (result == ReadResult::Value && value >= 1) {
+            setting = value;
+            return;
+        }
+        std::cout << std::endl
+                  << rejection << std::endl
+                  << "Try it again, please." << std::endl
+                  << std::endl;
+    }
+}
+
+void runCommand(char key)
+{
+    switch (key) {
+    case 'n':
+        askCount(numCoins, "How many coins in the beginning do you want?",
+                 "!!! No way !!! At least one or more coins must be there.");
+        break;
+    case 'm':
+        askCount(maxTake, "What is the maximum number of coins allowed to take on each turn?",
+                 "!!! No way !!! At least one or more coins must be taken");
+        break;
+    case 'w':
+        endRule = 'W';
+        std::cout << "Taking the last coin ==> WINNING the game.";
+        break;
+    case 'l':
+        endRule = 'L';
+        std::cout << "Taking the last coin ==> LOSING the game.";
+        break;
+    case 'c':
+        firstMover = 'C';
+        std::cout << "The COMPUTER will be the first to start the game.";
+        break;
+    case 'u':
+        firstMover = 'U';
+        std::cout << "The USER will be the first to start the game.";
+        break;
+    case 'p':
+        playGame(numCoins, maxTake, endRule, firstMover);
+        break;
+    default:
+        showMenu();
+        break;
+    }
+}
+
+} // namespace
+
+int runCommandLoop()
+{
+    for (;;) {
+        showMenu();
+        char key = 0;
+        if (!readKey(key) || key == 'q')
+            return 0;
+        runCommand(key);
+        if (inputEnded())
+            return 0;
+    }
+}

@@ -1,0 +1,4 @@
+#pragma once
+
+// Prints the menu screen with the current settings.
+void showMenu();

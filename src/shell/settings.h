@@ -1,0 +1,7 @@
+#pragma once
+
+// The game settings for the whole run, changed only by the menu's commands.
+extern int numCoins;
+extern int maxTake;
+extern char endRule;    // 'W': taking the last coin wins; 'L': it loses
+extern char firstMover; // 'U': the user moves first; 'C': the computer does

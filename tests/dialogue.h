@@ -1,0 +1,17 @@
+#pragma once
+
+#include <string>
+
+// A whole run of the program in-process: the settings start from their defaults,
+// standard input is the given text and standard output is captured.
+struct Session {
+    std::string output;
+    int status;
+};
+Session runSession(const std::string& input);
+
+// The menu screen as the user sees it with the given settings.
+std::string menu(int coins = 12, int most = 3, char rule = 'W', char first = 'U');
+
+// The start of a game: the turn banner is printed before every turn.
+extern const char* const turnBanner;

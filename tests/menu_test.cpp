@@ -1,0 +1,94 @@
+#include "dialogue.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const std::string coinsQuestion = "How many coins in the beginning do you want?";
+const std::string coinsRejection =
+    "\n!!! No way !!! At least one or more coins must be there.\nTry it again, please.\n\n";
+const std::string mostQuestion = "What is the maximum number of coins allowed to take on each turn?";
+const std::string mostRejection =
+    "\n!!! No way !!! At least one or more coins must be taken\nTry it again, please.\n\n";
+
+TEST(Menu, StartsWithTheDefaultsAndQuitsWithStatusZero)
+{
+    const Session s = runSession("q");
+    EXPECT_EQ(s.output, menu());
+    EXPECT_EQ(s.status, 0);
+}
+
+TEST(Menu, QuitIgnoresWhatFollows)
+{
+    EXPECT_EQ(runSession("q\nw\n").output, menu());
+}
+
+TEST(Menu, EachSettingCommandConfirmsAndRedrawsTheMenu)
+{
+    struct Case {
+        const char* input;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"l\nq\n", menu() + "Taking the last coin ==> LOSING the game." + menu(12, 3, 'L')},
+        {"l w q", menu() + "Taking the last coin ==> LOSING the game." + menu(12, 3, 'L') +
+                      "Taking the last coin ==> WINNING the game." + menu()},
+        {"c\nq\n", menu() + "The COMPUTER will be the first to start the game." + menu(12, 3, 'W', 'C')},
+        {"c u q", menu() + "The COMPUTER will be the first to start the game." + menu(12, 3, 'W', 'C') +
+                      "The USER will be the first to start the game." + menu()},
+        {"w\nq\n", menu() + "Taking the last coin ==> WINNING the game." + menu()},
+        {"wc\nq\n", menu() + "Taking the last coin ==> WINNING the game." + menu() +
+                        "The COMPUTER will be the first to start the game." + menu(12, 3, 'W', 'C')},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(runSession(c.input).output, c.expected) << c.input;
+}
+
+TEST(Menu, AnyOtherKeyShowsTheMenuTwiceAndChangesNothing)
+{
+    for (const char* key : {"N", "P", "Q", "7", "?", "\x01", "\xff"}) {
+        const Session s = runSession(std::string(key) + "\nq\n");
+        EXPECT_EQ(s.output, menu() + menu() + menu()) << key;
+    }
+}
+
+TEST(Menu, NumberOfCoinsRejectsAnythingBelowOne)
+{
+    EXPECT_EQ(runSession("n\n0\n-5\n7\nq\n").output,
+              menu() + coinsQuestion + coinsRejection + coinsQuestion + coinsRejection + coinsQuestion + menu(7));
+}
+
+TEST(Menu, NumberOnTheCommandLineNeedsNoSeparateAnswer)
+{
+    EXPECT_EQ(runSession("n 5\nq\n").output, menu() + coinsQuestion + menu(5));
+}
+
+TEST(Menu, MaximumRejectsAnythingBelowOneAndMayExceedThePile)
+{
+    EXPECT_EQ(runSession("m\n0\n20\nq\n").output,
+              menu() + mostQuestion + mostRejection + mostQuestion + menu(12, 20));
+}
+
+TEST(Menu, ThirtyTwoBitLimitsAreAcceptedAndValuesBeyondRejected)
+{
+    EXPECT_EQ(runSession("n 2147483647 m 2147483647 q").output,
+              menu() + coinsQuestion + menu(2147483647) + mostQuestion + menu(2147483647, 2147483647));
+    EXPECT_EQ(runSession("n 2147483648 -2147483649 99999999999999999999 3 q").output,
+              menu() + coinsQuestion + coinsRejection + coinsQuestion + coinsRejection + coinsQuestion +
+                  coinsRejection + coinsQuestion + menu(3));
+}
+
+TEST(Menu, TextThatIsNotANumberIsRejectedLikeAValueBelowOne)
+{
+    // From "4x" the 4 is read and the x stays behind as the next command.
+    EXPECT_EQ(runSession("n abc - +-4 4x q").output,
+              menu() + coinsQuestion + coinsRejection + coinsQuestion + coinsRejection + coinsQuestion +
+                  coinsRejection + coinsQuestion + menu(4) + menu(4) + menu(4));
+}
+
+TEST(Menu, LeadingPlusSignCrlfAndTabsAreRead)
+{
+    EXPECT_EQ(runSession("m\r\n\t+5\r\nq\r\n").output, menu() + mostQuestion + menu(12, 5));
+}
+
+} // namespace
