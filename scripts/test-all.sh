@@ -4,7 +4,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 # Debian packages the checks need, installed only when missing.
-packages=(cmake ninja-build g++ clang libgtest-dev libgmock-dev)
+packages=(cmake ninja-build g++ clang libclang-rt-14-dev clang-tidy cppcheck libgtest-dev libgmock-dev)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'ok installed' || missing+=("$p")
@@ -25,3 +25,31 @@ build_and_test() { # dir, then cmake options
 }
 
 build_and_test build-test/gcc -DCMAKE_CXX_COMPILER=g++
+build_and_test build-test/clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_EXPORT_COMPILE_COMMANDS=ON
+
+sanitize="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
+ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+  build_and_test build-test/sanitize -DCMAKE_CXX_COMPILER=g++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  "-DCMAKE_CXX_FLAGS=$sanitize"
+
+echo "== static analysis"
+clang-tidy -p build-test/clang --quiet src/game/*.cpp src/shell/*.cpp tests/*.cpp 2>&1 | { grep -v 'warnings generated' || true; }
+cppcheck --enable=warning,style,performance,portability --std=c++17 --error-exitcode=1 --inline-suppr \
+  --suppress=missingIncludeSystem --quiet -I src src fuzz
+
+echo "== fuzzing for ${LASTCOIN_FUZZ_SECONDS:=60} s"
+cmake -S . -B build-test/fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DBUILD_TESTING=OFF -DLASTCOIN_FUZZ=ON \
+  -DLASTCOIN_WERROR=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  "-DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all" >/dev/null
+cmake --build build-test/fuzz -j "$jobs"
+mkdir -p build-test/fuzz/corpus build-test/fuzz/findings
+# Every earlier finding runs first; a new one is saved under findings/ and fails the run.
+build-test/fuzz/fuzz/lastcoin_fuzz -runs=0 fuzz/regressions/*
+log=build-test/fuzz/fuzz.log
+if ! build-test/fuzz/fuzz/lastcoin_fuzz -max_total_time="$LASTCOIN_FUZZ_SECONDS" -dict=fuzz/session.dict \
+  -artifact_prefix=build-test/fuzz/findings/ -print_final_stats=1 build-test/fuzz/corpus fuzz/corpus >"$log" 2>&1; then
+  tail -n 60 "$log"
+  echo "The fuzzer found a fault; its input is in build-test/fuzz/findings/ (add it to fuzz/regressions/)."
+  exit 1
+fi
+grep -E '^#[0-9]+\s+DONE|^stat::' "$log"
