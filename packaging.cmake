@@ -1,4 +1,4 @@
-# Packages made by cpack: a Debian package and a tarball on Linux.
+# Packages made by cpack: a Debian package and a tarball on Linux, a ZIP for Windows.
 set(CPACK_PACKAGE_NAME lastcoin)
 set(CPACK_PACKAGE_VENDOR "lastcoin developers")
 set(LASTCOIN_MAINTAINER "lastcoin developers <lastcoin@example.org>" CACHE STRING
@@ -13,7 +13,12 @@ The computer plays the winning move whenever one exists. A one-letter menu
 sets the pile, the maximum, the rule and who moves first.")
 set(CPACK_RESOURCE_FILE_README ${CMAKE_CURRENT_SOURCE_DIR}/README.md)
 set(CPACK_STRIP_FILES ON)
-set(CPACK_GENERATOR DEB TGZ)
+if(WIN32)
+  set(CPACK_GENERATOR ZIP)
+  set(CPACK_SYSTEM_NAME windows-x86_64)
+else()
+  set(CPACK_GENERATOR DEB TGZ)
+endif()
 
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)

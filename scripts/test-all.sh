@@ -4,7 +4,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 # Debian packages the checks need, installed only when missing.
-packages=(cmake ninja-build g++ clang libclang-rt-14-dev clang-tidy cppcheck libgtest-dev libgmock-dev)
+packages=(cmake ninja-build g++ clang libclang-rt-14-dev clang-tidy cppcheck libgtest-dev libgmock-dev
+  libbenchmark-dev groff-base gzip dpkg-dev file g++-mingw-w64-x86-64-posix wine64)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'ok installed' || missing+=("$p")
@@ -24,7 +25,23 @@ build_and_test() { # dir, then cmake options
   ctest --test-dir "$dir" -j "$jobs" --output-on-failure
 }
 
-build_and_test build-test/gcc -DCMAKE_CXX_COMPILER=g++
+echo "== build-test/windows"
+cmake -S . -B build-test/windows -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DBUILD_TESTING=OFF \
+  -DLASTCOIN_WERROR=ON >/dev/null
+cmake --build build-test/windows -j "$jobs"
+(cd build-test/windows && cpack >/dev/null)
+
+# The native build also runs the dialogue against the Windows build under Wine, and builds the benchmarks.
+build_and_test build-test/gcc -DCMAKE_CXX_COMPILER=g++ -DLASTCOIN_BENCH=ON \
+  -DLASTCOIN_WINDOWS_EXE="$PWD/build-test/windows/lastcoin.exe"
+
+echo "== install and packages"
+rm -rf build-test/prefix
+cmake --install build-test/gcc --prefix build-test/prefix >/dev/null
+test -x build-test/prefix/bin/lastcoin && test -f build-test/prefix/share/man/man6/lastcoin.6.gz
+(cd build-test/gcc && cpack -G "DEB;TGZ" >/dev/null)
+dpkg-deb --contents build-test/gcc/lastcoin_*.deb | grep -q 'usr/share/man/man6/lastcoin.6.gz'
+dpkg-deb --field build-test/gcc/lastcoin_*.deb Package Version Section Depends
 build_and_test build-test/clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_EXPORT_COMPILE_COMMANDS=ON
 
 sanitize="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"

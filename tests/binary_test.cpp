@@ -1,18 +1,17 @@
 // Runs the built lastcoin as its own process: under a pseudo-terminal, as a user
 // at a keyboard would, and through pipes.
+#include "process.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <csignal>
 #include <cstring>
-#include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
 #include <string>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <vector>
 
 namespace {
 
@@ -138,70 +137,10 @@ TEST(Terminal, CtrlDEndsTheProgramAtTheMenuAndAtANumberPrompt)
     }
 }
 
-struct Outcome {
-    int status;
-    long peakKilobytes;
-    std::string errors;
-};
-
-// A part of the input, written the given number of times, so that a huge input
-// never has to be held in memory by the test itself.
-struct Piece {
-    std::string text;
-    size_t times = 1;
-};
-
-// Gives up once the program has stopped reading.
-void writeAll(int fd, const std::string& text)
-{
-    for (size_t done = 0; done < text.size();) {
-        const ssize_t n = write(fd, text.data() + done, text.size() - done);
-        if (n <= 0)
-            return;
-        done += static_cast<size_t>(n);
-    }
-}
-
-// Feeds the input through a pipe, drops standard output and keeps standard error.
-Outcome runWithInput(const std::vector<Piece>& input)
-{
-    int in[2];
-    int err[2];
-    if (pipe(in) != 0 || pipe(err) != 0)
-        return {-1, 0, "pipe failed"};
-    const pid_t pid = fork();
-    if (pid == 0) {
-        dup2(in[0], 0);
-        dup2(err[1], 2);
-        const int null = open("/dev/null", O_WRONLY);
-        dup2(null, 1);
-        close(in[1]);
-        close(err[0]);
-        execl(LASTCOIN_BINARY, LASTCOIN_BINARY, static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    close(in[0]);
-    close(err[1]);
-    signal(SIGPIPE, SIG_IGN);
-    for (const Piece& piece : input)
-        for (size_t i = 0; i < piece.times; ++i)
-            writeAll(in[1], piece.text);
-    close(in[1]);
-    std::string errors;
-    char buf[512];
-    for (ssize_t n; (n = read(err[0], buf, sizeof buf)) > 0;)
-        errors.append(buf, static_cast<size_t>(n));
-    close(err[0]);
-    int status = 0;
-    rusage usage{};
-    wait4(pid, &status, 0, &usage);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status), usage.ru_maxrss, errors};
-}
-
 TEST(Pipe, EndsWithStatusZeroAndNothingOnStandardError)
 {
     for (const char* input : {"q", "", "n", "p 1 2", "n 1 p 1", "n abc", "m 99999999999"}) {
-        const Outcome r = runWithInput({{input}});
+        const ProcessResult r = runProgram({LASTCOIN_BINARY}, {{input}});
         EXPECT_EQ(r.status, 0) << input;
         EXPECT_EQ(r.errors, "") << input;
     }
@@ -209,11 +148,12 @@ TEST(Pipe, EndsWithStatusZeroAndNothingOnStandardError)
 
 TEST(Pipe, MemoryStaysFlatOnAHugeLineOfGarbage)
 {
-    const Outcome quick = runWithInput({{"q"}});
+    const ProcessResult quick = runProgram({LASTCOIN_BINARY}, {{"q"}});
     const std::string letters(1u << 16, 'z');
     const std::string digits(1u << 16, '7');
     // 64 MiB of letters at a number prompt, then 64 MiB of digits at a move prompt.
-    const Outcome garbage = runWithInput({{"n "}, {letters, 1024}, {" 4 p "}, {digits, 1024}, {" q"}});
+    const ProcessResult garbage =
+        runProgram({LASTCOIN_BINARY}, {{"n "}, {letters, 1024}, {" 4 p "}, {digits, 1024}, {" q"}});
     EXPECT_EQ(garbage.status, 0);
     EXPECT_LT(garbage.peakKilobytes, quick.peakKilobytes + 1024) << quick.peakKilobytes;
 }

@@ -1,30 +1,6 @@
 #include "dialogue.h"
 
-#include "shell/commands.h"
-#include "shell/settings.h"
-
-#include <iostream>
-#include <sstream>
-
 const char* const turnBanner = "\n*****************************************\n";
-
-Session runSession(const std::string& input)
-{
-    numCoins = 12;
-    maxTake = 3;
-    endRule = 'W';
-    firstMover = 'U';
-    std::istringstream in(input);
-    std::ostringstream out;
-    std::streambuf* oldIn = std::cin.rdbuf(in.rdbuf());
-    std::streambuf* oldOut = std::cout.rdbuf(out.rdbuf());
-    std::cin.clear();
-    const int status = runCommandLoop();
-    std::cin.rdbuf(oldIn);
-    std::cout.rdbuf(oldOut);
-    std::cin.clear();
-    return {out.str(), status};
-}
 
 std::string menu(int coins, int most, char rule, char first)
 {
