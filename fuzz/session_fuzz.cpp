@@ -1,13 +1,12 @@
 // Feeds arbitrary bytes as standard input to the whole program in-process and
 // checks what it printed against the rules.
-#include "shell/commands.h"
+#include "dialogue.h"
 #include "shell/settings.h"
 
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <cstdlib>
-#include <iostream>
 #include <sstream>
 #include <string>
 
@@ -69,21 +68,10 @@ bool settingsValid()
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    numCoins = 12;
-    maxTake = 3;
-    endRule = 'W';
-    firstMover = 'U';
     std::srand(1);
-    std::istringstream in(std::string(reinterpret_cast<const char*>(data), size));
-    std::ostringstream out;
-    std::streambuf* oldIn = std::cin.rdbuf(in.rdbuf());
-    std::streambuf* oldOut = std::cout.rdbuf(out.rdbuf());
-    std::cin.clear();
-    const int status = runCommandLoop();
-    std::cin.rdbuf(oldIn);
-    std::cout.rdbuf(oldOut);
-    if (status != 0 || !settingsValid())
+    const Session session = runSession(std::string(reinterpret_cast<const char*>(data), size));
+    if (session.status != 0 || !settingsValid())
         std::abort();
-    checkTranscript(out.str());
+    checkTranscript(session.output);
     return 0;
 }

@@ -2,7 +2,7 @@
 
 #include <string>
 
-// A whole run of the program in-process: the settings start from their defaults,
+// A whole run of the program: the settings start from their defaults,
 // standard input is the given text and standard output is captured.
 struct Session {
     std::string output;
@@ -13,5 +13,5 @@ Session runSession(const std::string& input);
 // The menu screen as the user sees it with the given settings.
 std::string menu(int coins = 12, int most = 3, char rule = 'W', char first = 'U');
 
-// The start of a game: the turn banner is printed before every turn.
+// The banner printed before every turn of a game.
 extern const char* const turnBanner;
