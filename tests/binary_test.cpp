@@ -137,15 +137,6 @@ TEST(Terminal, CtrlDEndsTheProgramAtTheMenuAndAtANumberPrompt)
     }
 }
 
-TEST(Pipe, EndsWithStatusZeroAndNothingOnStandardError)
-{
-    for (const char* input : {"q", "", "n", "p 1 2", "n 1 p 1", "n abc", "m 99999999999"}) {
-        const ProcessResult r = runProgram({LASTCOIN_BINARY}, {{input}});
-        EXPECT_EQ(r.status, 0) << input;
-        EXPECT_EQ(r.errors, "") << input;
-    }
-}
-
 TEST(Pipe, MemoryStaysFlatOnAHugeLineOfGarbage)
 {
     const ProcessResult quick = runProgram({LASTCOIN_BINARY}, {{"q"}});

@@ -12,8 +12,9 @@ bool finishGame(bool userTookLastCoin, char endRule)
 {
     std::cout << std::endl
               << std::endl
-              << "Computer's comments: " << (userTookLastCoin ? "You" : "I")
-              << " just took the last coin" << std::endl;
+              << (userTookLastCoin ? "Computer's comments: You just took the last coin"
+                                   : "Computer's comments: I just took the last coin")
+              << std::endl;
     std::cout << (userWins(userTookLastCoin, endRule) ? "What a great player you are! You won."
                                                       : "You lost. But we have played a good game! ")
               << std::endl;
