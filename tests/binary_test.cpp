@@ -6,7 +6,6 @@
 
 #include <chrono>
 #include <csignal>
-#include <cstring>
 #include <poll.h>
 #include <pty.h>
 #include <string>
