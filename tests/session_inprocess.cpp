@@ -1,5 +1,5 @@
 // Runs sessions by calling the command loop, with the standard streams redirected.
-#include "dialogue.h"
+#include "inprocess.h"
 
 #include "shell/commands.h"
 #include "shell/settings.h"
@@ -9,18 +9,25 @@
 
 Session runSession(const std::string& input)
 {
+    std::istringstream in(input);
+    return runSessionOn(*in.rdbuf()).session;
+}
+
+Run runSessionOn(std::streambuf& in, std::streambuf* out)
+{
     numCoins = 12;
     maxTake = 3;
     endRule = 'W';
     firstMover = 'U';
-    std::istringstream in(input);
-    std::ostringstream out;
-    std::streambuf* oldIn = std::cin.rdbuf(in.rdbuf());
-    std::streambuf* oldOut = std::cout.rdbuf(out.rdbuf());
-    std::cin.clear();
+    std::ostringstream captured;
+    std::ostringstream errors;
+    std::streambuf* oldIn = std::cin.rdbuf(&in);
+    std::streambuf* oldOut = std::cout.rdbuf(out != nullptr ? out : captured.rdbuf());
+    std::streambuf* oldErr = std::cerr.rdbuf(errors.rdbuf());
     const int status = runCommandLoop();
     std::cin.rdbuf(oldIn);
     std::cout.rdbuf(oldOut);
-    std::cin.clear();
-    return {out.str(), status};
+    std::cerr.rdbuf(oldErr);
+    std::cout.clear();
+    return {{captured.str(), status}, errors.str()};
 }

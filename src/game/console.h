@@ -5,17 +5,27 @@
 
 enum class ReadResult { Value, NotANumber, End };
 
-// The next character that is not blank; false once input has ended.
+// Why the dialogue stops: it goes on while Open; once it is anything else, no
+// more is read and the dialogue unwinds to the command loop and ends.
+enum class SessionEnd { Open, InputEnded, ReadFailed, WriteFailed };
+
+// Starts a dialogue on the current standard streams.
+void openSession();
+
+SessionEnd sessionEnd();
+
+// Flushes standard output and, when a read or a write failed, says why on
+// standard error; returns the exit status, 0 unless something failed.
+int closeSession();
+
+// The next character that is not blank; false once the session has ended.
 bool readKey(char& key);
 
 // An optionally signed decimal integer that fits in 32 bits. A token that is not
-// one is consumed whole and reported as NotANumber. At the end of input the
-// prompt's line is finished, as every number is asked for on a prompt's line.
+// one is consumed whole and reported as NotANumber. When the session ends here
+// the prompt's line is finished, as every number is asked for on a prompt's line.
 ReadResult readNumber(int& value);
 
 // Prints the prompt and waits for any character that is not blank; false once
-// input has ended.
+// the session has ended.
 bool pause(const char* prompt);
-
-// True once a read has found no more input; the dialogue then unwinds and ends.
-bool inputEnded();

@@ -69,13 +69,14 @@ void runCommand(char key)
 
 int runCommandLoop()
 {
+    openSession();
     for (;;) {
         showMenu();
         char key = 0;
         if (!readKey(key) || key == 'q')
-            return 0;
+            return closeSession();
         runCommand(key);
-        if (inputEnded())
-            return 0;
+        if (sessionEnd() != SessionEnd::Open)
+            return closeSession();
     }
 }

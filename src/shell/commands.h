@@ -1,4 +1,5 @@
 #pragma once
 
-// Shows the menu, reads and runs commands until q or the end of input; returns the exit status.
+// Shows the menu, reads and runs commands until q, the end of input or a failed read or
+// write; returns the exit status.
 int runCommandLoop();

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "dialogue.h"
+
+#include <streambuf>
+#include <string>
+
+// An in-process run on the given stream buffers: standard input reads from in, and standard
+// output goes to out when one is given (the session's output is then empty).
+struct Run {
+    Session session;
+    std::string errors; // what went to standard error
+};
+Run runSessionOn(std::streambuf& in, std::streambuf* out = nullptr);
