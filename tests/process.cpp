@@ -1,6 +1,9 @@
 #include "process.h"
 
+#include <gtest/gtest.h>
+
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
@@ -10,6 +13,8 @@
 #include <unistd.h>
 
 namespace {
+
+using Clock = std::chrono::steady_clock;
 
 bool writeAll(int fd, const std::string& text)
 {
@@ -22,8 +27,52 @@ bool writeAll(int fd, const std::string& text)
     return true;
 }
 
-// The input goes through a file, so that the program reads it at its own pace while both
-// of its output streams are drained here.
+// Appends what the pipe holds now.
+void readAvailable(int fd, std::string& text)
+{
+    char buf[65536];
+    for (ssize_t n; (n = read(fd, buf, sizeof buf)) > 0;)
+        text.append(buf, static_cast<size_t>(n));
+}
+
+long milliseconds(const timeval& t)
+{
+    return t.tv_sec * 1000L + t.tv_usec / 1000L;
+}
+
+// Collects both output streams until the program exits. Processes it started may keep
+// the pipes open after it (as Wine's helpers do), so the end of the pipes is not awaited.
+int collect(pid_t pid, int out, int err, const Launch& launch, ProcessResult& result)
+{
+    fcntl(out, F_SETFL, O_NONBLOCK);
+    fcntl(err, F_SETFL, O_NONBLOCK);
+    pollfd fds[] = {{out, POLLIN, 0}, {err, POLLIN, 0}};
+    const auto deadline = Clock::now() + launch.patience;
+    for (bool killed = false;;) {
+        poll(fds, 2, 10);
+        const size_t before = result.output.size();
+        readAvailable(out, result.output);
+        readAvailable(err, result.errors);
+        if (launch.watch && result.output.size() != before)
+            launch.watch(result.output);
+        int status = 0;
+        rusage usage{};
+        if (wait4(pid, &status, WNOHANG, &usage) == pid) {
+            readAvailable(out, result.output);
+            readAvailable(err, result.errors);
+            result.peakKilobytes = usage.ru_maxrss;
+            result.cpuMilliseconds = milliseconds(usage.ru_utime) + milliseconds(usage.ru_stime);
+            return status;
+        }
+        if (!killed && Clock::now() > deadline) {
+            kill(pid, SIGKILL);
+            killed = true;
+        }
+    }
+}
+
+} // namespace
+
 int inputFile(const std::vector<Piece>& input)
 {
     char path[] = "/tmp/lastcoin-input-XXXXXX";
@@ -39,50 +88,12 @@ int inputFile(const std::vector<Piece>& input)
     return fd;
 }
 
-// Appends what the pipe holds now; false once it is closed.
-bool readAvailable(int fd, std::string& text)
+ProcessResult runProgram(const std::vector<std::string>& argv, const Launch& launch)
 {
-    char buf[65536];
-    for (;;) {
-        const ssize_t n = read(fd, buf, sizeof buf);
-        if (n > 0)
-            text.append(buf, static_cast<size_t>(n));
-        else
-            return n < 0 && errno == EAGAIN;
-    }
-}
-
-// Collects both output streams until the program exits. Processes it started may keep
-// the pipes open after it (as Wine's helpers do), so the end of the pipes is not awaited.
-int collect(pid_t pid, int out, int err, ProcessResult& result)
-{
-    fcntl(out, F_SETFL, O_NONBLOCK);
-    fcntl(err, F_SETFL, O_NONBLOCK);
-    pollfd fds[] = {{out, POLLIN, 0}, {err, POLLIN, 0}};
-    for (;;) {
-        poll(fds, 2, 10);
-        readAvailable(out, result.output);
-        readAvailable(err, result.errors);
-        int status = 0;
-        rusage usage{};
-        if (wait4(pid, &status, WNOHANG, &usage) == pid) {
-            readAvailable(out, result.output);
-            readAvailable(err, result.errors);
-            result.peakKilobytes = usage.ru_maxrss;
-            return status;
-        }
-    }
-}
-
-} // namespace
-
-ProcessResult runProgram(const std::vector<std::string>& argv, const std::vector<Piece>& input)
-{
-    ProcessResult result{-1, "", "", 0};
-    const int in = inputFile(input);
+    ProcessResult result{-1, "", "", 0, 0};
     int out[2];
     int err[2];
-    if (in < 0 || pipe(out) != 0 || pipe(err) != 0)
+    if (pipe(out) != 0 || pipe(err) != 0)
         return result;
     std::vector<char*> args;
     args.reserve(argv.size() + 1);
@@ -92,20 +103,65 @@ ProcessResult runProgram(const std::vector<std::string>& argv, const std::vector
 
     const pid_t pid = fork();
     if (pid == 0) {
-        dup2(in, 0);
+        const int null = open("/dev/null", O_RDONLY);
+        dup2(null, 0);
         dup2(out[1], 1);
         dup2(err[1], 2);
         close(out[0]);
         close(err[0]);
+        if (launch.inChild)
+            launch.inChild();
         execv(args[0], args.data());
         _exit(127);
     }
-    close(in);
     close(out[1]);
     close(err[1]);
-    const int status = collect(pid, out[0], err[0], result);
+    const int status = collect(pid, out[0], err[0], launch, result);
     close(out[0]);
     close(err[0]);
     result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     return result;
+}
+
+ProcessResult runProgram(const std::vector<std::string>& argv, const std::vector<Piece>& input)
+{
+    const int in = inputFile(input);
+    if (in < 0)
+        return {-1, "", "", 0, 0};
+    // The input goes through a file, so that the program reads it at its own pace while both
+    // of its output streams are drained here.
+    const ProcessResult result = runProgram(argv, Launch{[in] { dup2(in, 0); }, {}});
+    close(in);
+    return result;
+}
+
+std::string fromEnvironment(const char* name, const char* otherwise)
+{
+    const char* value = std::getenv(name);
+    return value != nullptr && *value != '\0' ? value : otherwise;
+}
+
+std::vector<std::string> programCommand()
+{
+    std::vector<std::string> argv;
+    const std::string runner = fromEnvironment("LASTCOIN_RUNNER", "");
+    if (!runner.empty())
+        argv.push_back(runner);
+    argv.push_back(fromEnvironment("LASTCOIN_PROGRAM", LASTCOIN_BINARY));
+    return argv;
+}
+
+std::string withPlainLineEnds(const std::string& text)
+{
+    if (fromEnvironment("LASTCOIN_LINE_END", "lf") != "crlf")
+        return text;
+    std::string plain;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+            continue;
+        if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r'))
+            ADD_FAILURE() << "a line end without CR at byte " << i;
+        plain += text[i];
+    }
+    return plain;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <chrono>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -15,7 +17,32 @@ struct ProcessResult {
     std::string output;  // standard output
     std::string errors;  // standard error
     long peakKilobytes;  // the largest resident size the program reached
+    long cpuMilliseconds; // user and system time together
 };
 
 // Runs the program (argv[0] is its path) with the input as standard input, and waits for it.
 ProcessResult runProgram(const std::vector<std::string>& argv, const std::vector<Piece>& input);
+
+// How to start a program whose surroundings a test arranges itself. Standard output and
+// standard error are pipes read by the test, standard input is /dev/null, until inChild,
+// which runs in the child just before exec, changes them (or signals, or limits).
+struct Launch {
+    std::function<void()> inChild;
+    std::function<void(const std::string& output)> watch; // called as the output grows
+    std::chrono::milliseconds patience{10000};             // then the program is killed
+};
+ProcessResult runProgram(const std::vector<std::string>& argv, const Launch& launch);
+
+// A temporary file holding the input, at its start; -1 when it cannot be made.
+int inputFile(const std::vector<Piece>& input);
+
+// The program the tests run, as argv's first words: LASTCOIN_PROGRAM names it (by default the
+// one built here), and LASTCOIN_RUNNER optionally a program that starts it (such as wine).
+std::vector<std::string> programCommand();
+
+// The environment variable's value, or otherwise when it is unset or empty.
+std::string fromEnvironment(const char* name, const char* otherwise);
+
+// The program's text with LF line ends: LASTCOIN_LINE_END=crlf says that each line end
+// arrives as CR LF, and the test then fails on a line end without its CR.
+std::string withPlainLineEnds(const std::string& text);

@@ -1,0 +1,269 @@
+// The built program when its standard input or output fails: each case asserts the exit
+// status or signal, the one line on standard error, and what reached standard output.
+#include "dialogue.h"
+#include "process.h"
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <pty.h>
+#include <sys/ioctl.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+std::string readFailure(int error)
+{
+    return std::string("lastcoin: cannot read standard input: ") + std::strerror(error) + "\n";
+}
+
+std::string writeFailure(int error)
+{
+    return std::string("lastcoin: cannot write standard output: ") + std::strerror(error) + "\n";
+}
+
+// What the program prints when input ends after the given text: a failed read must print the same.
+std::string outputAtEnd(const std::string& typed)
+{
+    return withPlainLineEnds(runProgram(programCommand(), {{typed}}).output);
+}
+
+// The text typed before each kind of read, and whether that read is on a prompt's line.
+struct Read {
+    const char* name;
+    const char* typed;
+    bool onPromptLine;
+};
+const Read everyRead[] = {
+    {"menu key", "", false},
+    {"n prompt", "n\n", true},
+    {"n re-prompt", "n 0\n", true},
+    {"move prompt", "p\n", true},
+    {"move re-prompt", "p 0\n", true},
+    {"final pause", "n 1 p 1\n", true},
+};
+
+TEST(ReadFails, StandardInputClosedOrADirectoryEndsAsEndOfInputWithStatusOne)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> inChild;
+        int error;
+    };
+    const Case cases[] = {
+        {"closed", [] { close(0); }, EBADF},
+        {"a directory", [] { dup2(open("/", O_RDONLY | O_DIRECTORY), 0); }, EISDIR},
+    };
+    for (const Case& c : cases) {
+        const ProcessResult r = runProgram(programCommand(), Launch{c.inChild, {}});
+        EXPECT_EQ(r.status, 1) << c.name;
+        EXPECT_EQ(withPlainLineEnds(r.errors), readFailure(c.error)) << c.name;
+        EXPECT_EQ(withPlainLineEnds(r.output), menu()) << c.name;
+    }
+}
+
+// A connected pair of TCP sockets on 127.0.0.1: the program reads the accepted end.
+struct Connection {
+    int program = -1;
+    int peer = -1;
+};
+
+Connection connectOnLoopback()
+{
+    Connection c;
+    const int listener = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    auto* generic = reinterpret_cast<sockaddr*>(&address);
+    if (bind(listener, generic, length) == 0 && listen(listener, 1) == 0 &&
+        getsockname(listener, generic, &length) == 0) {
+        c.peer = socket(AF_INET, SOCK_STREAM, 0);
+        if (connect(c.peer, generic, length) == 0)
+            c.program = accept(listener, nullptr, nullptr);
+    }
+    close(listener);
+    return c;
+}
+
+void resetByPeer(int peer)
+{
+    const linger abort{1, 0};
+    setsockopt(peer, SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
+    close(peer);
+}
+
+TEST(ReadFails, ASocketResetByItsPeerEndsEveryKindOfReadAsEndOfInput)
+{
+    for (const Read& read : everyRead) {
+        std::string atRead = outputAtEnd(read.typed);
+        const std::string expected = atRead;
+        if (read.onPromptLine)
+            atRead.pop_back(); // the line end that finishes the prompt's line comes after the read
+        Connection c = connectOnLoopback();
+        ASSERT_GE(c.program, 0);
+        ASSERT_EQ(write(c.peer, read.typed, std::strlen(read.typed)), static_cast<ssize_t>(std::strlen(read.typed)));
+        const int program = c.program;
+        const int peer = c.peer;
+        Launch launch{[program, peer] {
+                          dup2(program, 0);
+                          close(peer);
+                      },
+                      [&c, &atRead](const std::string& output) {
+                          if (output == atRead && c.peer >= 0) {
+                              resetByPeer(c.peer);
+                              c.peer = -1;
+                          }
+                      }};
+        const ProcessResult r = runProgram(programCommand(), launch);
+        close(c.program);
+        if (c.peer >= 0)
+            close(c.peer);
+        EXPECT_EQ(r.status, 1) << read.name;
+        EXPECT_EQ(r.errors, readFailure(ECONNRESET)) << read.name;
+        EXPECT_EQ(r.output, expected) << read.name;
+    }
+}
+
+TEST(ReadFails, NonBlockingInputWithNothingToReadEndsAtOnceAsEndOfInput)
+{
+    for (const Read& read : {everyRead[0], everyRead[1]}) {
+        int p[2];
+        ASSERT_EQ(pipe(p), 0);
+        ASSERT_EQ(write(p[1], read.typed, std::strlen(read.typed)), static_cast<ssize_t>(std::strlen(read.typed)));
+        fcntl(p[0], F_SETFL, O_NONBLOCK);
+        // The writing end stays open here, so the input never ends: it is only empty.
+        const ProcessResult r = runProgram(programCommand(), Launch{[p] { dup2(p[0], 0); close(p[1]); }, {}});
+        close(p[0]);
+        close(p[1]);
+        EXPECT_EQ(r.status, 1) << read.name;
+        EXPECT_EQ(r.errors, readFailure(EAGAIN)) << read.name;
+        EXPECT_EQ(r.output, outputAtEnd(read.typed)) << read.name;
+        EXPECT_LT(r.cpuMilliseconds, 500) << read.name;
+    }
+}
+
+TEST(ReadFails, ATerminalThatHangsUpWhileHangupIsIgnoredEndsWithStatusOne)
+{
+    int master = -1;
+    int terminal = -1;
+    ASSERT_EQ(openpty(&master, &terminal, nullptr, nullptr, nullptr), 0);
+    std::string screen;
+    // The terminal's window closes once the menu is on it.
+    std::thread window([master, &screen] {
+        char buf[4096];
+        for (ssize_t n; screen.find("\r\n*****************************************"
+                                    "*******************\r\n\r\n") == std::string::npos &&
+                        (n = read(master, buf, sizeof buf)) > 0;)
+            screen.append(buf, static_cast<size_t>(n));
+        close(master);
+    });
+    const ProcessResult r = runProgram(programCommand(), Launch{[master, terminal] {
+                                           setsid();
+                                           ioctl(terminal, TIOCSCTTY, 0);
+                                           signal(SIGHUP, SIG_IGN);
+                                           dup2(terminal, 0);
+                                           dup2(terminal, 1);
+                                           close(master);
+                                       },
+                                                                {}});
+    window.join();
+    close(terminal);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.errors, readFailure(EIO));
+}
+
+// Standard input that never ends and never has anything to read: a program that read
+// after its output failed would wait here until it was killed.
+int silentInput()
+{
+    int p[2];
+    if (pipe(p) != 0)
+        return -1;
+    return p[0]; // the writing end is kept open, and leaks, for the test's lifetime
+}
+
+TEST(WriteFails, StandardOutputFullOrClosedEndsAtOnceWithoutReading)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> inChild;
+        int error;
+        const char* errors;
+    };
+    const int in = silentInput();
+    const Case cases[] = {
+        {"/dev/full", [] { dup2(open("/dev/full", O_WRONLY), 1); }, ENOSPC, nullptr},
+        {"closed", [] { close(1); }, EBADF, nullptr},
+        {"standard error failing too", [] { dup2(open("/dev/full", O_WRONLY), 1); dup2(1, 2); }, ENOSPC, ""},
+    };
+    for (const Case& c : cases) {
+        const ProcessResult r = runProgram(programCommand(), Launch{[&c, in] {
+                                                                        dup2(in, 0);
+                                                                        c.inChild();
+                                                                    },
+                                                                    {},
+                                                                    std::chrono::milliseconds(5000)});
+        EXPECT_EQ(r.status, 1) << c.name;
+        EXPECT_EQ(r.errors, c.errors != nullptr ? c.errors : writeFailure(c.error)) << c.name;
+    }
+}
+
+TEST(WriteFails, AFileOverTheSizeLimitHoldsAPrefixOfTheDialogue)
+{
+    const std::string typed = "n 3 m 1 w l c u p 1 1 c q\n";
+    const std::string whole = outputAtEnd(typed);
+    ASSERT_GT(whole.size(), 3000u);
+    for (const rlim_t limit : {rlim_t{0}, rlim_t{1}, rlim_t{1000}, rlim_t{3000}}) {
+        const int in = inputFile({{typed}});
+        const int out = inputFile({});
+        ASSERT_GE(out, 0);
+        const ProcessResult r = runProgram(programCommand(), Launch{[in, out, limit] {
+                                                                        signal(SIGXFSZ, SIG_IGN);
+                                                                        const rlimit size{limit, limit};
+                                                                        setrlimit(RLIMIT_FSIZE, &size);
+                                                                        dup2(in, 0);
+                                                                        dup2(out, 1);
+                                                                    },
+                                                                    {}});
+        std::string reached(static_cast<size_t>(lseek(out, 0, SEEK_END)), '\0');
+        ASSERT_EQ(pread(out, reached.data(), reached.size(), 0), static_cast<ssize_t>(reached.size()));
+        close(in);
+        close(out);
+        EXPECT_EQ(r.status, 1) << limit;
+        EXPECT_EQ(r.errors, writeFailure(EFBIG)) << limit;
+        EXPECT_EQ(reached, whole.substr(0, limit)) << limit;
+    }
+}
+
+TEST(WriteFails, APipeWhoseReaderLeftEndsAtOnceWithoutSpinning)
+{
+    for (const bool ignored : {true, false}) {
+        int p[2];
+        ASSERT_EQ(pipe(p), 0);
+        close(p[0]);
+        // Endless input: every NUL byte is a key that redraws the menu.
+        const ProcessResult r = runProgram(programCommand(), Launch{[p, ignored] {
+                                                                        dup2(open("/dev/zero", O_RDONLY), 0);
+                                                                        dup2(p[1], 1);
+                                                                        signal(SIGPIPE, ignored ? SIG_IGN : SIG_DFL);
+                                                                    },
+                                                                    {},
+                                                                    std::chrono::milliseconds(1000)});
+        close(p[1]);
+        EXPECT_EQ(r.status, ignored ? 1 : 128 + SIGPIPE) << ignored;
+        EXPECT_EQ(r.errors, ignored ? writeFailure(EPIPE) : "") << ignored;
+        EXPECT_LT(r.cpuMilliseconds, 200) << ignored;
+    }
+}
+
+} // namespace
