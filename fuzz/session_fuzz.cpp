@@ -1,6 +1,9 @@
 // Feeds arbitrary bytes as standard input to the whole program in-process and
-// checks what it printed against the rules.
-#include "dialogue.h"
+// checks what it printed against the rules. An input that starts with byte 1 runs the
+// rest on standard input that fails after it; one that starts with byte 2 and a 16-bit
+// size runs the rest with standard output that fails after that many bytes.
+#include "failing.h"
+#include "inprocess.h"
 #include "shell/settings.h"
 
 #include <cstdint>
@@ -64,14 +67,55 @@ bool settingsValid()
            (firstMover == 'U' || firstMover == 'C');
 }
 
+Session checkedSession(const std::string& input)
+{
+    std::srand(1);
+    const Session session = runSession(input);
+    if (session.status != 0 || !settingsValid())
+        std::abort();
+    checkTranscript(session.output);
+    return session;
+}
+
+// A failed read ends the run exactly as the end of input there does, but with status 1,
+// unless q came first.
+void checkFailingInput(const std::string& input)
+{
+    const Session atEnd = checkedSession(input);
+    std::srand(1);
+    FailingInput failing(input);
+    const InProcessRun run = runSessionOn(failing);
+    const bool quit = run.session.status == 0 && run.errors.empty();
+    const bool failed = run.session.status == 1 && run.errors == "lastcoin: cannot read standard input: Input/output error\n";
+    if (run.session.output != atEnd.output || !(quit || failed))
+        std::abort();
+}
+
+// A failed write ends the run with status 1 before another byte is read; what was written is
+// a prefix of the whole dialogue.
+void checkFailingOutput(const std::string& input, size_t room)
+{
+    const Session whole = checkedSession(input);
+    std::srand(1);
+    FailingOutput output(room);
+    FailingInput failing(input, &output.failed());
+    const InProcessRun run = runSessionOn(failing, &output);
+    const bool prefix = whole.output.compare(0, output.written().size(), output.written()) == 0;
+    const int status = output.failed() ? 1 : 0;
+    if (!prefix || failing.bytesReadAfterOutputFailed() != 0 || run.session.status != status)
+        std::abort();
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    std::srand(1);
-    const Session session = runSession(std::string(reinterpret_cast<const char*>(data), size));
-    if (session.status != 0 || !settingsValid())
-        std::abort();
-    checkTranscript(session.output);
+    const std::string input(reinterpret_cast<const char*>(data), size);
+    if (size >= 1 && data[0] == 1)
+        checkFailingInput(input.substr(1));
+    else if (size >= 3 && data[0] == 2)
+        checkFailingOutput(input.substr(3), static_cast<size_t>(data[1]) << 8 | data[2]);
+    else
+        checkedSession(input);
     return 0;
 }

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <pty.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
@@ -20,14 +21,25 @@
 
 namespace {
 
-std::string readFailure(int error)
+// The system's reason for the error, as the C library here words it or as Windows' does.
+struct Reason {
+    int error;
+    const char* onWindows;
+};
+
+std::string said(const Reason& reason)
 {
-    return std::string("lastcoin: cannot read standard input: ") + std::strerror(error) + "\n";
+    return windowsBuild() ? reason.onWindows : std::strerror(reason.error);
 }
 
-std::string writeFailure(int error)
+std::string readFailure(const Reason& reason)
 {
-    return std::string("lastcoin: cannot write standard output: ") + std::strerror(error) + "\n";
+    return "lastcoin: cannot read standard input: " + said(reason) + "\n";
+}
+
+std::string writeFailure(const Reason& reason)
+{
+    return "lastcoin: cannot write standard output: " + said(reason) + "\n";
 }
 
 // What the program prints when input ends after the given text: a failed read must print the same.
@@ -56,16 +68,16 @@ TEST(ReadFails, StandardInputClosedOrADirectoryEndsAsEndOfInputWithStatusOne)
     struct Case {
         const char* name;
         std::function<void()> inChild;
-        int error;
+        Reason reason;
     };
     const Case cases[] = {
-        {"closed", [] { close(0); }, EBADF},
-        {"a directory", [] { dup2(open("/", O_RDONLY | O_DIRECTORY), 0); }, EISDIR},
+        {"closed", [] { close(0); }, {EBADF, "Invalid argument"}},
+        {"a directory", [] { dup2(open("/", O_RDONLY | O_DIRECTORY), 0); }, {EISDIR, "Invalid argument"}},
     };
     for (const Case& c : cases) {
         const ProcessResult r = runProgram(programCommand(), Launch{c.inChild, {}});
         EXPECT_EQ(r.status, 1) << c.name;
-        EXPECT_EQ(withPlainLineEnds(r.errors), readFailure(c.error)) << c.name;
+        EXPECT_EQ(withPlainLineEnds(r.errors), readFailure(c.reason)) << c.name;
         EXPECT_EQ(withPlainLineEnds(r.output), menu()) << c.name;
     }
 }
@@ -129,7 +141,7 @@ TEST(ReadFails, ASocketResetByItsPeerEndsEveryKindOfReadAsEndOfInput)
         if (c.peer >= 0)
             close(c.peer);
         EXPECT_EQ(r.status, 1) << read.name;
-        EXPECT_EQ(r.errors, readFailure(ECONNRESET)) << read.name;
+        EXPECT_EQ(r.errors, readFailure({ECONNRESET, ""})) << read.name;
         EXPECT_EQ(r.output, expected) << read.name;
     }
 }
@@ -146,7 +158,7 @@ TEST(ReadFails, NonBlockingInputWithNothingToReadEndsAtOnceAsEndOfInput)
         close(p[0]);
         close(p[1]);
         EXPECT_EQ(r.status, 1) << read.name;
-        EXPECT_EQ(r.errors, readFailure(EAGAIN)) << read.name;
+        EXPECT_EQ(r.errors, readFailure({EAGAIN, ""})) << read.name;
         EXPECT_EQ(r.output, outputAtEnd(read.typed)) << read.name;
         EXPECT_LT(r.cpuMilliseconds, 500) << read.name;
     }
@@ -158,11 +170,12 @@ TEST(ReadFails, ATerminalThatHangsUpWhileHangupIsIgnoredEndsWithStatusOne)
     int terminal = -1;
     ASSERT_EQ(openpty(&master, &terminal, nullptr, nullptr, nullptr), 0);
     std::string screen;
-    // The terminal's window closes once the menu is on it.
+    // The terminal's window closes once the menu is on it, or after a while.
     std::thread window([master, &screen] {
+        const std::string menuEnd = std::string(60, '*') + "\r\n\r\n";
         char buf[4096];
-        for (ssize_t n; screen.find("\r\n*****************************************"
-                                    "*******************\r\n\r\n") == std::string::npos &&
+        pollfd p{master, POLLIN, 0};
+        for (ssize_t n; screen.find(menuEnd) == std::string::npos && poll(&p, 1, 5000) > 0 &&
                         (n = read(master, buf, sizeof buf)) > 0;)
             screen.append(buf, static_cast<size_t>(n));
         close(master);
@@ -179,7 +192,8 @@ TEST(ReadFails, ATerminalThatHangsUpWhileHangupIsIgnoredEndsWithStatusOne)
     window.join();
     close(terminal);
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.errors, readFailure(EIO));
+    EXPECT_EQ(r.errors, readFailure({EIO, ""}));
+    EXPECT_NE(screen.find("USER to make the first move \r\n"), std::string::npos) << screen;
 }
 
 // Standard input that never ends and never has anything to read: a program that read
@@ -197,14 +211,14 @@ TEST(WriteFails, StandardOutputFullOrClosedEndsAtOnceWithoutReading)
     struct Case {
         const char* name;
         std::function<void()> inChild;
-        int error;
-        const char* errors;
+        std::string errors;
     };
     const int in = silentInput();
     const Case cases[] = {
-        {"/dev/full", [] { dup2(open("/dev/full", O_WRONLY), 1); }, ENOSPC, nullptr},
-        {"closed", [] { close(1); }, EBADF, nullptr},
-        {"standard error failing too", [] { dup2(open("/dev/full", O_WRONLY), 1); dup2(1, 2); }, ENOSPC, ""},
+        {"/dev/full", [] { dup2(open("/dev/full", O_WRONLY), 1); },
+         writeFailure({ENOSPC, "No space left on device"})},
+        {"closed", [] { close(1); }, writeFailure({EBADF, "Bad file descriptor"})},
+        {"standard error failing too", [] { dup2(open("/dev/full", O_WRONLY), 1); dup2(1, 2); }, ""},
     };
     for (const Case& c : cases) {
         const ProcessResult r = runProgram(programCommand(), Launch{[&c, in] {
@@ -214,14 +228,14 @@ TEST(WriteFails, StandardOutputFullOrClosedEndsAtOnceWithoutReading)
                                                                     {},
                                                                     std::chrono::milliseconds(5000)});
         EXPECT_EQ(r.status, 1) << c.name;
-        EXPECT_EQ(r.errors, c.errors != nullptr ? c.errors : writeFailure(c.error)) << c.name;
+        EXPECT_EQ(withPlainLineEnds(r.errors), c.errors) << c.name;
     }
 }
 
 TEST(WriteFails, AFileOverTheSizeLimitHoldsAPrefixOfTheDialogue)
 {
     const std::string typed = "n 3 m 1 w l c u p 1 1 c q\n";
-    const std::string whole = outputAtEnd(typed);
+    const std::string whole = runProgram(programCommand(), {{typed}}).output;
     ASSERT_GT(whole.size(), 3000u);
     for (const rlim_t limit : {rlim_t{0}, rlim_t{1}, rlim_t{1000}, rlim_t{3000}}) {
         const int in = inputFile({{typed}});
@@ -240,7 +254,7 @@ TEST(WriteFails, AFileOverTheSizeLimitHoldsAPrefixOfTheDialogue)
         close(in);
         close(out);
         EXPECT_EQ(r.status, 1) << limit;
-        EXPECT_EQ(r.errors, writeFailure(EFBIG)) << limit;
+        EXPECT_EQ(withPlainLineEnds(r.errors), writeFailure({EFBIG, "Invalid argument"})) << limit;
         EXPECT_EQ(reached, whole.substr(0, limit)) << limit;
     }
 }
@@ -260,8 +274,11 @@ TEST(WriteFails, APipeWhoseReaderLeftEndsAtOnceWithoutSpinning)
                                                                     {},
                                                                     std::chrono::milliseconds(1000)});
         close(p[1]);
-        EXPECT_EQ(r.status, ignored ? 1 : 128 + SIGPIPE) << ignored;
-        EXPECT_EQ(r.errors, ignored ? writeFailure(EPIPE) : "") << ignored;
+        // Windows has no SIGPIPE: there the write fails whatever the signal's disposition here.
+        const bool failsAsAWrite = ignored || windowsBuild();
+        EXPECT_EQ(r.status, failsAsAWrite ? 1 : 128 + SIGPIPE) << ignored;
+        EXPECT_EQ(withPlainLineEnds(r.errors), failsAsAWrite ? writeFailure({EPIPE, "Invalid argument"}) : "")
+            << ignored;
         EXPECT_LT(r.cpuMilliseconds, 200) << ignored;
     }
 }

@@ -7,8 +7,8 @@
 
 // An in-process run on the given stream buffers: standard input reads from in, and standard
 // output goes to out when one is given (the session's output is then empty).
-struct Run {
+struct InProcessRun {
     Session session;
     std::string errors; // what went to standard error
 };
-Run runSessionOn(std::streambuf& in, std::streambuf* out = nullptr);
+InProcessRun runSessionOn(std::streambuf& in, std::streambuf* out = nullptr);

@@ -130,7 +130,7 @@ ProcessResult runProgram(const std::vector<std::string>& argv, const std::vector
         return {-1, "", "", 0, 0};
     // The input goes through a file, so that the program reads it at its own pace while both
     // of its output streams are drained here.
-    const ProcessResult result = runProgram(argv, Launch{[in] { dup2(in, 0); }, {}});
+    ProcessResult result = runProgram(argv, Launch{[in] { dup2(in, 0); }, {}});
     close(in);
     return result;
 }
@@ -151,9 +151,14 @@ std::vector<std::string> programCommand()
     return argv;
 }
 
+bool windowsBuild()
+{
+    return fromEnvironment("LASTCOIN_LINE_END", "lf") == "crlf";
+}
+
 std::string withPlainLineEnds(const std::string& text)
 {
-    if (fromEnvironment("LASTCOIN_LINE_END", "lf") != "crlf")
+    if (!windowsBuild())
         return text;
     std::string plain;
     for (size_t i = 0; i < text.size(); ++i) {

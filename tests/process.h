@@ -43,6 +43,9 @@ std::vector<std::string> programCommand();
 // The environment variable's value, or otherwise when it is unset or empty.
 std::string fromEnvironment(const char* name, const char* otherwise);
 
+// Whether the program under test is a Windows build, whose line ends are CR LF.
+bool windowsBuild();
+
 // The program's text with LF line ends: LASTCOIN_LINE_END=crlf says that each line end
 // arrives as CR LF, and the test then fails on a line end without its CR.
 std::string withPlainLineEnds(const std::string& text);

@@ -13,7 +13,7 @@ Session runSession(const std::string& input)
     return runSessionOn(*in.rdbuf()).session;
 }
 
-Run runSessionOn(std::streambuf& in, std::streambuf* out)
+InProcessRun runSessionOn(std::streambuf& in, std::streambuf* out)
 {
     numCoins = 12;
     maxTake = 3;

@@ -1,0 +1,51 @@
+// Standard streams that fail at every point of a session, in-process.
+#include "failing.h"
+#include "inprocess.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace {
+
+// Every kind of read: settings with rejections, both rules, a game of each mover with a
+// rejected move, and both pauses. The maximum of 1 makes every move forced.
+const std::string script = "n 0 3 m 0 1 l w x c u p 0 1 1 c c p 1 c q\n";
+
+TEST(StreamFailure, AReadThatFailsAnywhereEndsAsTheEndOfInputThereWithStatusOne)
+{
+    const size_t quit = script.find('q');
+    for (size_t cut = 0; cut <= quit; ++cut) {
+        const Session atEnd = runSession(script.substr(0, cut));
+        FailingInput input(script.substr(0, cut));
+        const InProcessRun failed = runSessionOn(input);
+        EXPECT_EQ(failed.session.output, atEnd.output) << cut;
+        EXPECT_EQ(failed.session.status, 1) << cut;
+        EXPECT_EQ(failed.errors, "lastcoin: cannot read standard input: Input/output error\n") << cut;
+    }
+}
+
+TEST(StreamFailure, AWriteThatFailsAnywhereEndsTheSessionWithoutAnotherRead)
+{
+    const std::string whole = runSession(script).output;
+    for (size_t room = 0; room < whole.size(); ++room) {
+        FailingOutput output(room);
+        FailingInput input(script, &output.failed());
+        const InProcessRun failed = runSessionOn(input, &output);
+        EXPECT_EQ(output.written(), whole.substr(0, room)) << room;
+        EXPECT_EQ(input.bytesReadAfterOutputFailed(), 0u) << room;
+        EXPECT_EQ(failed.session.status, 1) << room;
+        ASSERT_EQ(failed.errors, "lastcoin: cannot write standard output: No space left on device\n") << room;
+    }
+}
+
+TEST(StreamFailure, OutputWithRoomForTheWholeDialogueEndsWithStatusZero)
+{
+    const std::string whole = runSession(script).output;
+    FailingOutput exact(whole.size());
+    FailingInput input(script);
+    EXPECT_EQ(runSessionOn(input, &exact).session.status, 0);
+    EXPECT_EQ(exact.written(), whole);
+}
+
+} // namespace
