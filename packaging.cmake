@@ -1,8 +1,7 @@
+# SPDX-License-Identifier: MIT
 # Packages made by cpack: a Debian package and a tarball on Linux, a ZIP for Windows.
 set(CPACK_PACKAGE_NAME lastcoin)
 set(CPACK_PACKAGE_VENDOR "lastcoin developers")
-set(LASTCOIN_MAINTAINER "lastcoin developers <lastcoin@example.org>" CACHE STRING
-  "Name and e-mail address of the packages' maintainer")
 set(CPACK_PACKAGE_CONTACT "${LASTCOIN_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "take coins from a pile against the computer; the last coin decides")
 set(CPACK_PACKAGE_DESCRIPTION
@@ -12,7 +11,14 @@ Depending on the chosen rule, whoever takes the last coin wins or loses.
 The computer plays the winning move whenever one exists. A one-letter menu
 sets the pile, the maximum, the rule and who moves first.")
 set(CPACK_RESOURCE_FILE_README ${CMAKE_CURRENT_SOURCE_DIR}/README.md)
+set(CPACK_RESOURCE_FILE_LICENSE ${CMAKE_CURRENT_SOURCE_DIR}/LICENSE)
 set(CPACK_STRIP_FILES ON)
+set(CPACK_INSTALL_CMAKE_PROJECTS "${CMAKE_BINARY_DIR};${PROJECT_NAME};ALL;/")
+set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_SOURCE_DIR}/cmake/cpack-per-generator.cmake)
+# Directories made while packaging get the same permissions whatever the umask. Archive
+# members take their times from SOURCE_DATE_EPOCH when it is set.
+set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
+  OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 if(WIN32)
   set(CPACK_GENERATOR ZIP)
   set(CPACK_SYSTEM_NAME windows-x86_64)

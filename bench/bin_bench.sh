@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Measures the built lastcoin against the floors it is held to:
 #   a session of 10,000 turns, output to /dev/null, against writing the same lines one write per line;
 #   start to quit (input "q") and peak memory against a minimal program that prints the menu.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The computer's choice of move costs the same at any pile size.
 #include "game/rules.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs a program many times with standard input and output redirected, and prints
 // the median wall time in microseconds and the largest peak resident size in KiB.
 // It is small itself, so that the peak a child inherits across fork stays below the child's own.

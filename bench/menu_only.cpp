@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The least a C++ program can do for "q": print the menu, a line and a flush at a time, and exit.
 #include <iostream>
 

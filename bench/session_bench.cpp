@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Whole scripted sessions run in-process, with the output thrown away.
 #include "shell/commands.h"
 #include "shell/settings.h"

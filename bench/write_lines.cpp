@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The floor for a session: writes a transcript to standard output with one write per line.
 #include <fstream>
 #include <iterator>

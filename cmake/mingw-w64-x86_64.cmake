@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Cross-builds a Windows x86-64 lastcoin.exe with Debian's mingw-w64 (package g++-mingw-w64-x86-64-posix).
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Feeds arbitrary bytes as standard input to the whole program in-process and
 // checks what it printed against the rules. An input that starts with byte 1 runs the
 // rest on standard input that fails after it; one that starts with byte 2 and a 16-bit

@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds lastcoin and runs every test and check; exits non-zero on the first failure.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 # Debian packages the checks need, installed only when missing.
 packages=(cmake ninja-build g++ clang libclang-rt-14-dev clang-tidy cppcheck libgtest-dev libgmock-dev
-  libbenchmark-dev groff-base gzip dpkg-dev file g++-mingw-w64-x86-64-posix wine64)
+  libbenchmark-dev groff-base gzip dpkg-dev file g++-mingw-w64-x86-64-posix wine64 lintian devscripts binutils unzip)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'ok installed' || missing+=("$p")
@@ -44,12 +45,17 @@ test -x build-test/prefix/bin/lastcoin && test -f build-test/prefix/share/man/ma
 (cd build-test/gcc && cpack -G "DEB;TGZ" >/dev/null)
 dpkg-deb --contents build-test/gcc/lastcoin_*.deb | grep -q 'usr/share/man/man6/lastcoin.6.gz'
 dpkg-deb --field build-test/gcc/lastcoin_*.deb Package Version Section Depends
+test -f build-test/prefix/share/doc/lastcoin/LICENSE && test -f build-test/prefix/share/doc/lastcoin/changelog.gz
+tar -tzf build-test/gcc/lastcoin-*-Linux.tar.gz | grep -q '/share/doc/lastcoin/LICENSE$'
+unzip -l build-test/windows/lastcoin-*-windows-x86_64.zip | grep -q 'LICENSE.txt'
+echo "== reproducible, lintian-clean and hardened packages"
+bash scripts/check-packages.sh "$PWD/build-test/packages" "$PWD/build-test/windows/lastcoin.exe"
 build_and_test build-test/clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_EXPORT_COMPILE_COMMANDS=ON
 
 sanitize="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   build_and_test build-test/sanitize -DCMAKE_CXX_COMPILER=g++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  "-DCMAKE_CXX_FLAGS=$sanitize"
+  -DLASTCOIN_HARDEN=OFF "-DCMAKE_CXX_FLAGS=$sanitize"
 
 echo "== static analysis"
 clang-tidy -p build-test/clang --quiet src/game/*.cpp src/shell/*.cpp tests/*.cpp 2>&1 | { grep -v 'warnings generated' || true; }
@@ -58,7 +64,7 @@ cppcheck --enable=warning,style,performance,portability --std=c++17 --error-exit
 
 echo "== fuzzing for ${LASTCOIN_FUZZ_SECONDS:=60} s"
 cmake -S . -B build-test/fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DBUILD_TESTING=OFF -DLASTCOIN_FUZZ=ON \
-  -DLASTCOIN_WERROR=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DLASTCOIN_WERROR=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLASTCOIN_HARDEN=OFF \
   "-DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all" >/dev/null
 cmake --build build-test/fuzz -j "$jobs"
 mkdir -p build-test/fuzz/corpus build-test/fuzz/findings

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs the built lastcoin as its own process: under a pseudo-terminal, as a user
 // at a keyboard would, and through pipes.
 #include "process.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "dialogue.h"
 
 const char* const turnBanner = "\n*****************************************\n";

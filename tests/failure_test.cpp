@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The built program when its standard input or output fails: each case asserts the exit
 // status or signal, the one line on standard error, and what reached standard output.
 #include "dialogue.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs sessions through a built lastcoin, which may be another platform's build (see programCommand).
 #include "dialogue.h"
 #include "process.h"

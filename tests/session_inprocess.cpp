@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs sessions by calling the command loop, with the standard streams redirected.
 #include "inprocess.h"
 

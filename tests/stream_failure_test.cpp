@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Standard streams that fail at every point of a session, in-process.
 #include "failing.h"
 #include "inprocess.h"

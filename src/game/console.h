@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Reads from standard input as a stream of tokens, one byte at a time, so that

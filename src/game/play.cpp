@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "game/play.h"
 
 #include "game/console.h"

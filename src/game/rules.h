@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The rules of the take-1-to-maxTake game. endRule is 'W' when taking the

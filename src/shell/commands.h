@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Shows the menu, reads and runs commands until q, the end of input or a failed read or
