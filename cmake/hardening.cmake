@@ -6,7 +6,8 @@ include(CheckPIESupported)
 
 option(LASTCOIN_HARDEN "Harden optimised builds (sanitizer and fuzzer builds turn this off)" ON)
 add_library(lastcoin_hardening INTERFACE)
-if(LASTCOIN_HARDEN)
+# WebAssembly has none of these: its memory model keeps the stack and code apart already.
+if(LASTCOIN_HARDEN AND NOT EMSCRIPTEN)
   check_pie_supported()
   set(CMAKE_POSITION_INDEPENDENT_CODE ON)
   set(compile_flags -fstack-protector-strong)

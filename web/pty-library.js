@@ -1,0 +1,35 @@
+// SPDX-License-Identifier: MIT
+// Standard input and output of the program are the page's terminal: Module.readInput
+// resolves with the next bytes typed (an empty array at the end of input) and
+// Module.writeOutput takes what the program writes.
+mergeInto(LibraryManager.library, {
+  fd_read__deps: ['$Asyncify'],
+  fd_read: function (fd, iov, iovcnt, pnum) {
+    return Asyncify.handleSleep(function (wakeUp) {
+      var room = 0;
+      for (var i = 0; i < iovcnt; i++) room += HEAPU32[(iov + i * 8 + 4) >> 2];
+      Module['readInput'](room).then(function (bytes) {
+        var done = 0;
+        for (var j = 0; j < iovcnt && done < bytes.length; j++) {
+          var ptr = HEAPU32[(iov + j * 8) >> 2];
+          var len = Math.min(HEAPU32[(iov + j * 8 + 4) >> 2], bytes.length - done);
+          HEAPU8.set(bytes.subarray(done, done + len), ptr);
+          done += len;
+        }
+        HEAPU32[pnum >> 2] = done;
+        wakeUp(0);
+      });
+    });
+  },
+  fd_write: function (fd, iov, iovcnt, pnum) {
+    var written = 0;
+    for (var i = 0; i < iovcnt; i++) {
+      var ptr = HEAPU32[(iov + i * 8) >> 2];
+      var len = HEAPU32[(iov + i * 8 + 4) >> 2];
+      Module['writeOutput'](HEAPU8.subarray(ptr, ptr + len));
+      written += len;
+    }
+    HEAPU32[pnum >> 2] = written;
+    return 0;
+  },
+});

@@ -1,0 +1,106 @@
+// SPDX-License-Identifier: MIT
+// Plays lastcoin on a terminal in the page. The terminal's pty does what a Linux terminal
+// does (echo, line editing, Ctrl-D as the end of input, Ctrl-C as an interrupt), and every
+// run is a fresh instance of the program, so that it starts from its default settings.
+(function () {
+  'use strict';
+
+  var term = new Terminal({
+    cols: 80,
+    rows: 32,
+    scrollback: 10000,
+    fontFamily: 'ui-monospace, "DejaVu Sans Mono", Menlo, Consolas, monospace',
+    screenReaderMode: true,
+  });
+  window.term = term;
+  var pty = openpty();
+  var slave = pty.slave;
+  term.loadAddon(pty.master);
+  term.open(document.getElementById('terminal'));
+  term.focus();
+
+  var program = fetch('lastcoin.wasm').then(function (response) {
+    if (!response.ok) throw new Error('lastcoin.wasm: ' + response.status);
+    return response.arrayBuffer();
+  });
+
+  // Lines typed and not yet read, in order; null stands for an end of input.
+  var typed = [];
+  var waiting = null;
+  slave.onReadable(function () {
+    typed.push(slave.readable ? Uint8Array.from(slave.read()) : null);
+    // The waiting read resumes after this event: a read made inside it would find nothing.
+    if (waiting) setTimeout(waiting, 0);
+    waiting = null;
+  });
+
+  function nextInput(room) {
+    return new Promise(function (resolve) {
+      function serve() {
+        var head = typed[0];
+        if (head === null || head.length <= room) typed.shift();
+        else typed[0] = head.subarray(room);
+        resolve(head === null ? new Uint8Array(0) : head.subarray(0, room));
+      }
+      if (typed.length > 0) serve();
+      else waiting = serve;
+    });
+  }
+
+  var run = 0; // the run now on the terminal; 0 between runs
+  var runs = 0;
+  var atLineStart = true;
+
+  function play() {
+    var self = (run = ++runs);
+    program
+      .then(function (binary) {
+        return createLastcoin({
+          wasmBinary: binary,
+          readInput: nextInput,
+          writeOutput: function (bytes) {
+            if (run !== self || bytes.length === 0) return;
+            atLineStart = bytes[bytes.length - 1] === 10;
+            slave.write(Array.from(bytes));
+          },
+        });
+      })
+      .then(function (instance) {
+        return instance.ccall('main', 'number', [], [], { async: true });
+      })
+      .then(function (status) {
+        if (run === self) finish(status);
+      })
+      .catch(function (error) {
+        if (run === self) finish(1);
+        console.error(error);
+      });
+  }
+
+  // Says how the run ended and waits for Enter to start a fresh one.
+  function finish(status) {
+    run = 0;
+    waiting = null;
+    slave.write((atLineStart ? '' : '\n') + '[lastcoin ended with status ' + status + '; press Enter to play again]\n');
+    atLineStart = true;
+    awaitEnter();
+  }
+
+  function awaitEnter() {
+    nextInput(Infinity).then(function (line) {
+      if (line.length > 0 && line[line.length - 1] === 10) play();
+      else awaitEnter();
+    });
+  }
+
+  // Ctrl-C ends the run as an interrupt ends a program, with status 128 + SIGINT.
+  slave.onSignal(function (signal) {
+    if (signal !== 'SIGINT' || run === 0) return;
+    run = 0;
+    typed.length = 0;
+    atLineStart = false; // the terminal shows ^C, once this event is over
+    setTimeout(function () { finish(130); }, 0);
+  });
+
+  play();
+})();

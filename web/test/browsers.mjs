@@ -1,0 +1,64 @@
+// SPDX-License-Identifier: MIT
+// What the site's tests and its benchmark share: the browsers, a static server for the
+// site on 127.0.0.1, and the terminal's text as rows.
+import { execFileSync } from 'node:child_process';
+import fs from 'node:fs';
+import http from 'node:http';
+import path from 'node:path';
+
+function onPath(name) {
+  try {
+    return execFileSync('sh', ['-c', `command -v ${name}`], { encoding: 'utf8' }).trim();
+  } catch {
+    return undefined;
+  }
+}
+
+// Chromium is kept off the network it would otherwise try to reach; as root it needs
+// --no-sandbox, which a user's browser never gets from here.
+export function browserOptions() {
+  const root = process.getuid?.() === 0;
+  const chromiumArgs = ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+    '--disable-component-update', '--disable-sync', ...(root ? ['--no-sandbox'] : [])];
+  return {
+    chromium: { browser: 'chrome', executablePath: process.env.CHROMIUM || onPath('chromium'), headless: true, args: chromiumArgs },
+    firefox: { browser: 'firefox', executablePath: process.env.FIREFOX || onPath('firefox-esr'), headless: true },
+  };
+}
+
+const types = {
+  '.html': 'text/html; charset=utf-8', '.js': 'text/javascript; charset=utf-8', '.css': 'text/css; charset=utf-8',
+  '.wasm': 'application/wasm', '.txt': 'text/plain; charset=utf-8',
+};
+
+// Serves the folder as any static host would, with no special headers; resolves with the
+// server, its origin set.
+export function serve(folder) {
+  const server = http.createServer((request, response) => {
+    const name = decodeURIComponent(new URL(request.url, 'http://host').pathname);
+    const file = path.join(folder, name.endsWith('/') ? name + 'index.html' : name);
+    if (!file.startsWith(path.resolve(folder)) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
+      response.writeHead(404).end();
+      return;
+    }
+    response.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream', 'Cache-Control': 'no-store' });
+    fs.createReadStream(file).pipe(response);
+  });
+  return new Promise((resolve) => {
+    server.listen(0, '127.0.0.1', () => {
+      server.origin = `http://127.0.0.1:${server.address().port}`;
+      resolve(server);
+    });
+  });
+}
+
+// The terminal's rows as text: cells never written are left out, and so are empty rows at the end.
+export function screenRows(page) {
+  return page.evaluate(() => {
+    const buffer = window.term ? window.term.buffer.active : { length: 0 };
+    const rows = [];
+    for (let i = 0; i < buffer.length; i++) rows.push(buffer.getLine(i).translateToString(true));
+    while (rows.length > 0 && rows[rows.length - 1] === '') rows.pop();
+    return rows;
+  });
+}
