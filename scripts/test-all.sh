@@ -6,11 +6,13 @@ cd "$(dirname "$0")/.."
 
 # Debian packages the checks need, installed only when missing.
 packages=(cmake ninja-build g++ clang libclang-rt-14-dev clang-tidy cppcheck libgtest-dev libgmock-dev
-  libbenchmark-dev groff-base gzip dpkg-dev file g++-mingw-w64-x86-64-posix wine64 lintian devscripts binutils unzip)
+  libbenchmark-dev groff-base gzip dpkg-dev file g++-mingw-w64-x86-64-posix wine64 lintian devscripts binutils unzip
+  emscripten nodejs python3 chromium firefox-esr)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'ok installed' || missing+=("$p")
 done
+command -v npm >/dev/null || missing+=(npm)
 if [ ${#missing[@]} -gt 0 ]; then
   echo "Installing ${missing[*]}"
   sudo=$([ "$(id -u)" -eq 0 ] || echo sudo)
@@ -50,6 +52,15 @@ tar -tzf build-test/gcc/lastcoin-*-Linux.tar.gz | grep -q '/share/doc/lastcoin/L
 unzip -l build-test/windows/lastcoin-*-windows-x86_64.zip | grep -q 'LICENSE.txt'
 echo "== reproducible, lintian-clean and hardened packages"
 bash scripts/check-packages.sh "$PWD/build-test/packages" "$PWD/build-test/windows/lastcoin.exe"
+echo "== the site, played in Chromium and Firefox"
+# Debian's emcc finds its acorn module through NODE_PATH.
+export NODE_PATH=/usr/share/nodejs
+emcmake cmake -S . -B build-test/web -G Ninja -DBUILD_TESTING=OFF -DLASTCOIN_WERROR=ON >/dev/null
+cmake --build build-test/web -j "$jobs"
+npm ci --prefix web --no-audit --no-fund --loglevel=error
+LASTCOIN_SITE="$PWD/build-test/web/site" LASTCOIN_NATIVE="$PWD/build-test/gcc/lastcoin" \
+  node --test --test-reporter=dot web/test/site.test.mjs
+
 build_and_test build-test/clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_EXPORT_COMPILE_COMMANDS=ON
 
 sanitize="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"

@@ -1,0 +1,89 @@
+// SPDX-License-Identifier: MIT
+// The site's weight and start-up time against its floor: the same terminal, alone, writing
+// the menu's text from JavaScript. Goals: at most 160 KB gzipped in all, and the menu
+// visible at most 1.5 times as late as the floor's.
+// Usage: node web/bench.mjs SITE_DIR NATIVE_LASTCOIN [LOADS]
+import { execFileSync } from 'node:child_process';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import zlib from 'node:zlib';
+import puppeteer from 'puppeteer-core';
+import { browserOptions, serve } from './test/browsers.mjs';
+
+const [site, native, loadsArg] = process.argv.slice(2);
+const loads = Number(loadsArg || 9);
+const menuEnd = '************************************************************';
+
+// The floor: the site's terminal files and a page that writes the menu at once.
+function floorSite() {
+  const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'lastcoin-floor-'));
+  for (const file of ['xterm.js', 'xterm.css']) fs.copyFileSync(path.join(site, file), path.join(folder, file));
+  const menu = execFileSync(native, { input: 'q' }).toString().replace(/\n/g, '\r\n');
+  fs.writeFileSync(path.join(folder, 'index.html'), `<!doctype html><html lang="en"><head><meta charset="utf-8">
+<link rel="icon" href="data:,"><link rel="stylesheet" href="xterm.css"></head><body><main id="terminal"></main>
+<script src="xterm.js"></script><script>
+window.term = new Terminal({ cols: 80, rows: 32, scrollback: 10000, screenReaderMode: true });
+term.open(document.getElementById('terminal'));
+term.focus();
+term.write(${JSON.stringify(menu)});
+</script></body></html>`);
+  return folder;
+}
+
+const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
+const kilobytes = (bytes) => (bytes / 1000).toFixed(1) + ' KB';
+
+// Milliseconds from navigation to the menu's last line on the terminal, each load in a fresh
+// profile so that nothing is cached; and the files the page fetched.
+async function timeLoads(browser, folder) {
+  const server = await serve(folder);
+  const times = [];
+  const fetched = new Set();
+  for (let i = 0; i < loads; i++) {
+    const context = await browser.createBrowserContext();
+    const page = await context.newPage();
+    page.on('request', (request) => {
+      const url = new URL(request.url());
+      if (url.origin === server.origin) fetched.add(url.pathname === '/' ? 'index.html' : url.pathname.slice(1));
+    });
+    await page.goto(server.origin + '/', { waitUntil: 'domcontentloaded' });
+    const handle = await page.waitForFunction((end) => {
+      const buffer = window.term && window.term.buffer.active;
+      for (let row = 0; buffer && row < buffer.length; row++)
+        if (buffer.getLine(row).translateToString(true) === end) return performance.now();
+      return false;
+    }, { polling: 2, timeout: 10000 }, menuEnd);
+    times.push(await handle.jsonValue());
+    await context.close();
+  }
+  server.close();
+  return { time: median(times), fetched: [...fetched] };
+}
+
+function weight(folder, files) {
+  let raw = 0;
+  let gzipped = 0;
+  for (const file of files) {
+    const data = fs.readFileSync(path.join(folder, file));
+    raw += data.length;
+    gzipped += zlib.gzipSync(data, { level: 9 }).length;
+  }
+  return { raw, gzipped };
+}
+
+const floor = floorSite();
+for (const [name, options] of Object.entries(browserOptions())) {
+  const browser = await puppeteer.launch(options);
+  const page = await timeLoads(browser, site);
+  const bare = await timeLoads(browser, floor);
+  await browser.close();
+  const sent = weight(site, page.fetched);
+  const all = weight(site, fs.readdirSync(site));
+  console.log(`${name}: the page fetches ${page.fetched.join(', ')}`);
+  console.log(`  transfer: ${kilobytes(sent.raw)} raw, ${kilobytes(sent.gzipped)} gzipped (goal <= 160 KB);` +
+    ` the whole folder ${kilobytes(all.raw)} raw, ${kilobytes(all.gzipped)} gzipped`);
+  console.log(`  menu visible after ${page.time.toFixed(0)} ms; floor ${bare.time.toFixed(0)} ms;` +
+    ` ratio ${(page.time / bare.time).toFixed(2)} (goal <= 1.5), median of ${loads} cold loads`);
+}
+fs.rmSync(floor, { recursive: true });
