@@ -57,8 +57,10 @@ echo "== the site, played in Chromium and Firefox"
 export NODE_PATH=/usr/share/nodejs
 emcmake cmake -S . -B build-test/web -G Ninja -DBUILD_TESTING=OFF -DLASTCOIN_WERROR=ON >/dev/null
 cmake --build build-test/web -j "$jobs"
+cmake --build build-test/web --target single-file
 npm ci --prefix web --no-audit --no-fund --loglevel=error
-LASTCOIN_SITE="$PWD/build-test/web/site" LASTCOIN_NATIVE="$PWD/build-test/gcc/lastcoin" \
+LASTCOIN_SITE="$PWD/build-test/web/site" LASTCOIN_SINGLE_FILE="$PWD/build-test/web/lastcoin.html" \
+  LASTCOIN_NATIVE="$PWD/build-test/gcc/lastcoin" \
   node --test --test-reporter=dot web/test/site.test.mjs
 
 build_and_test build-test/clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_EXPORT_COMPILE_COMMANDS=ON

@@ -19,8 +19,10 @@
   term.open(document.getElementById('terminal'));
   term.focus();
 
-  var program = fetch('lastcoin.wasm').then(function (response) {
-    if (!response.ok) throw new Error('lastcoin.wasm: ' + response.status);
+  // The program is fetched once for every run; the single-file page has it inside lastcoin.js.
+  var wasm = document.currentScript.dataset.wasm;
+  var program = !wasm ? Promise.resolve(undefined) : fetch(wasm).then(function (response) {
+    if (!response.ok) throw new Error(wasm + ': ' + response.status);
     return response.arrayBuffer();
   });
 

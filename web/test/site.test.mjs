@@ -2,12 +2,13 @@
 // Plays the site in real browsers, with typed keys, and holds what the terminal shows to
 // what a Linux terminal shows for the native program given the same keys at the same
 // moments: the dialogue the C++ tests check byte for byte, echo and line editing included.
-// LASTCOIN_SITE is the built site, LASTCOIN_NATIVE the native program; CHROMIUM and FIREFOX
-// name the browsers when they are not chromium and firefox-esr on PATH.
+// LASTCOIN_SITE is the built site, LASTCOIN_NATIVE the native program, and LASTCOIN_SINGLE_FILE
+// the single-file page when there is one; CHROMIUM and FIREFOX name the browsers when they are
+// not chromium and firefox-esr on PATH.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { fileURLToPath } from 'node:url';
+import { fileURLToPath, pathToFileURL } from 'node:url';
 import path from 'node:path';
 import puppeteer from 'puppeteer-core';
 import { browserOptions, serve, screenRows } from './browsers.mjs';
@@ -15,6 +16,7 @@ import { browserOptions, serve, screenRows } from './browsers.mjs';
 const here = path.dirname(fileURLToPath(import.meta.url));
 const site = process.env.LASTCOIN_SITE;
 const nativeProgram = process.env.LASTCOIN_NATIVE;
+const singleFile = process.env.LASTCOIN_SINGLE_FILE;
 assert.ok(site && nativeProgram, 'LASTCOIN_SITE and LASTCOIN_NATIVE must name the site and the native program');
 
 const patience = 10000;
@@ -43,7 +45,9 @@ async function waitForScreen(page, expected) {
   assert.deepEqual(rows, expected);
 }
 
-const namedKeys = { '\r': ['Enter'], '\x7f': ['Backspace'], '\x04': ['Control', 'KeyD'], '\x03': ['Control', 'KeyC'] };
+const namedKeys = {
+  '\r': ['Enter'], '\x7f': ['Backspace'], '\x04': ['Control', 'KeyD'], '\x03': ['Control', 'KeyC'], '\x15': ['Control', 'KeyU'],
+};
 
 async function typeKeys(page, keys) {
   for (const key of keys) {
@@ -77,7 +81,7 @@ const scenarios = {
   'a game won': keys('n\r', '3\r', 'm\r', '1\r', 'p\r', '1\r', '1\r', 'c\r', 'q\r'),
   'a game lost, with the computer moving first': keys('n\r', '3\r', 'm\r', '1\r', 'c\r', 'p\r', '1\r', 'c\r', 'q\r'),
   'rejected answers, then Ctrl-D at a move prompt': keys('n\r', '0\r', 'abc\r', '4\r', 'p\r', '0\r', '9\r', 'x\r', '\x04'),
-  'Backspace editing': keys('n\r', '12\x7f\x7f7\r', 'm\x7fq\r'),
+  'Backspace and Ctrl-U editing': keys('n\r', '12\x7f\x7f7\r', 'm\r', '99\x154\r', 'm\x7fq\r'),
   'Ctrl-D at the menu': keys('\x04'),
   'Ctrl-C at a move prompt': keys('p\r', '\x03'),
 };
@@ -101,7 +105,8 @@ for (const [name, options] of Object.entries(browsers)) {
     });
 
     // A fresh page, with every console error and every request for anything off the site noted.
-    async function open(prepare) {
+    async function open(prepare, address = server.origin + '/') {
+      const origin = new URL(address).origin === 'null' ? address : new URL(address).origin;
       problems = [];
       const page = await browser.newPage();
       page.on('console', (message) => {
@@ -110,10 +115,10 @@ for (const [name, options] of Object.entries(browsers)) {
       page.on('pageerror', (error) => problems.push(`page: ${error.message}`));
       page.on('request', (request) => {
         const url = request.url();
-        if (!url.startsWith(server.origin) && !url.startsWith('data:')) problems.push(`request: ${url}`);
+        if (!url.startsWith(origin) && !url.startsWith('data:')) problems.push(`request: ${url}`);
       });
       if (prepare) await prepare(page);
-      await page.goto(server.origin + '/', { waitUntil: 'domcontentloaded' });
+      await page.goto(address, { waitUntil: 'domcontentloaded' });
       return page;
     }
 
@@ -156,6 +161,12 @@ for (const [name, options] of Object.entries(browsers)) {
       await waitForScreen(page, native.snapshots[0]);
       await typeKeys(page, ahead[1].keys);
       await waitForScreen(page, endedScreen(native));
+      await close(page);
+    });
+
+    test('the single-file page plays from file://', { skip: !singleFile }, async () => {
+      const page = await open(undefined, pathToFileURL(path.resolve(singleFile)).href);
+      await play(page, keys('n\r', '3\r', 'p\r', '3\r', 'c\r', 'q\r'));
       await close(page);
     });
 
