@@ -74,8 +74,11 @@
         if (run === self) finish(status);
       })
       .catch(function (error) {
-        if (run === self) finish(1);
         console.error(error);
+        if (run !== self) return;
+        slave.write((atLineStart ? '' : '\n') + 'lastcoin could not run: ' + error.message + '\n');
+        atLineStart = true;
+        finish(1);
       });
   }
 
