@@ -35,7 +35,10 @@ for part in control.tar.gz data.tar.gz; do
   cmp "$work/parts0/$part" "$work/parts1/$part"
 done
 sha256sum "${debs[@]}"
-if grep -rl --binary-files=text -e "$work" "$work/parts0" "$work/parts1"; then
+for i in 0 1; do
+  dpkg-deb --raw-extract "${debs[$i]}" "$work/files$i"
+done
+if grep -rl --binary-files=text -e "$work" -e "$PWD" "$work/files0" "$work/files1"; then
   echo "A build path is in the package"; exit 1
 fi
 
@@ -47,8 +50,7 @@ if grep -E '^[EW]: ' <<<"$tags"; then exit 1; fi
 # Every protection: fortify may find nothing to protect in this program, and Debian 12's C
 # start files carry no control-flow marks for the linker to keep, so for that one the
 # binary's own code is checked for the landing pads -fcf-protection puts there.
-dpkg-deb -x "${debs[1]}" "$work/installed"
-binary=$work/installed/usr/games/lastcoin
+binary=$work/files1/usr/games/lastcoin
 report=$(hardening-check "$binary" || true)
 echo "$report"
 if grep -E ': no' <<<"$report" | grep -v -e 'Fortify Source functions: no, only unprotected functions found' \

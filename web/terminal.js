@@ -19,7 +19,8 @@
   term.open(document.getElementById('terminal'));
   term.focus();
 
-  // The program is fetched once for every run; the single-file page has it inside lastcoin.js.
+  // The program is fetched once and instantiated afresh for each run; the single-file page
+  // has it inside lastcoin.js.
   var wasm = document.currentScript.dataset.wasm;
   var program = !wasm ? Promise.resolve(undefined) : fetch(wasm).then(function (response) {
     if (!response.ok) throw new Error(wasm + ': ' + response.status);
@@ -55,27 +56,29 @@
 
   function play() {
     var self = (run = ++runs);
+    // A run ended by Ctrl-C while it loaded or waited gets no more input and shows nothing.
+    var current = function () { return run === self; };
     program
       .then(function (binary) {
         return createLastcoin({
           wasmBinary: binary,
-          readInput: nextInput,
+          readInput: function (room) { return current() ? nextInput(room) : new Promise(function () {}); },
           writeOutput: function (bytes) {
-            if (run !== self || bytes.length === 0) return;
+            if (!current() || bytes.length === 0) return;
             atLineStart = bytes[bytes.length - 1] === 10;
             slave.write(Array.from(bytes));
           },
         });
       })
       .then(function (instance) {
-        return instance.ccall('main', 'number', [], [], { async: true });
+        if (current()) return instance.ccall('main', 'number', [], [], { async: true });
       })
       .then(function (status) {
-        if (run === self) finish(status);
+        if (current()) finish(status);
       })
       .catch(function (error) {
         console.error(error);
-        if (run !== self) return;
+        if (!current()) return;
         slave.write((atLineStart ? '' : '\n') + 'lastcoin could not run: ' + error.message + '\n');
         atLineStart = true;
         finish(1);

@@ -143,7 +143,8 @@ for (const [name, options] of Object.entries(browsers)) {
       await close(page);
     });
 
-    test('keys typed before the program has loaded are kept', async () => {
+    // A page whose program arrives only once release() is called.
+    async function openHeld() {
       let release;
       const loaded = new Promise((resolve) => (release = resolve));
       const page = await open(async (p) => {
@@ -153,14 +154,29 @@ for (const [name, options] of Object.entries(browsers)) {
           else request.continue();
         });
       });
+      await page.waitForFunction(() => window.term !== undefined);
+      return { page, release };
+    }
+
+    test('keys typed before the program has loaded are kept', async () => {
+      const { page, release } = await openHeld();
       const ahead = [{ keys: 'n\r7\rw\r', ahead: true }, { keys: 'q\r' }];
       const native = onLinuxTerminal(ahead);
-      await page.waitForFunction(() => window.term !== undefined);
       await typeKeys(page, ahead[0].keys);
       release();
       await waitForScreen(page, native.snapshots[0]);
       await typeKeys(page, ahead[1].keys);
       await waitForScreen(page, endedScreen(native));
+      await close(page);
+    });
+
+    test('Ctrl-C while the program loads ends that run, and Enter plays a fresh one', async () => {
+      const { page, release } = await openHeld();
+      await typeKeys(page, '\x03');
+      await waitForScreen(page, ['^C', ended(130)]);
+      await typeKeys(page, '\r');
+      release();
+      await waitForScreen(page, ['^C', ended(130), '', ...onLinuxTerminal(keys('q\r')).snapshots[0]]);
       await close(page);
     });
 
