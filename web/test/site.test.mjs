@@ -174,8 +174,10 @@ for (const [name, options] of Object.entries(browsers)) {
       const { page, release } = await openHeld();
       await typeKeys(page, '\x03');
       await waitForScreen(page, ['^C', ended(130)]);
-      await typeKeys(page, '\r');
+      // The ended run's program arrives and starts first: it must neither show nor take anything.
       release();
+      await new Promise((resolve) => setTimeout(resolve, 500));
+      await typeKeys(page, '\r');
       await waitForScreen(page, ['^C', ended(130), '', ...onLinuxTerminal(keys('q\r')).snapshots[0]]);
       await close(page);
     });
