@@ -34,7 +34,7 @@ done
 for part in control.tar.gz data.tar.gz; do
   cmp "$work/parts0/$part" "$work/parts1/$part"
 done
-sha256sum "${debs[@]}"
+sha256sum "${debs[@]}" "$work"/parts0/*.tar.gz
 for i in 0 1; do
   dpkg-deb --raw-extract "${debs[$i]}" "$work/files$i"
 done
