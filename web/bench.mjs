@@ -53,7 +53,7 @@ async function timeLoads(browser, folder) {
       for (let row = 0; buffer && row < buffer.length; row++)
         if (buffer.getLine(row).translateToString(true) === end) return performance.now();
       return false;
-    }, { polling: 2, timeout: 10000 }, menuEnd);
+    }, { polling: 'raf', timeout: 10000 }, menuEnd);
     times.push(await handle.jsonValue());
     await context.close();
   }
