@@ -11,12 +11,14 @@
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <fstream>
 #include <netinet/in.h>
 #include <poll.h>
 #include <pty.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/syscall.h>
 #include <thread>
 #include <unistd.h>
 
@@ -165,13 +167,29 @@ TEST(ReadFails, NonBlockingInputWithNothingToReadEndsAtOnceAsEndOfInput)
     }
 }
 
+// Waits, for a few seconds at most, until the process is blocked reading its standard input.
+void waitUntilReading(pid_t pid)
+{
+    const std::string path = "/proc/" + std::to_string(pid) + "/syscall";
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (std::chrono::steady_clock::now() < deadline) {
+        std::ifstream file(path);
+        std::string number;
+        std::string fd;
+        if (file >> number >> fd && number == std::to_string(SYS_read) && fd == "0x0")
+            return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
 TEST(ReadFails, ATerminalThatHangsUpWhileHangupIsIgnoredEndsWithStatusOne)
 {
     int master = -1;
     int terminal = -1;
     ASSERT_EQ(openpty(&master, &terminal, nullptr, nullptr, nullptr), 0);
     std::string screen;
-    // The terminal's window closes once the menu is on it, or after a while.
+    // The terminal's window closes once the menu is on it and the program waits for a key (a
+    // read that starts after the hang-up finds the end of input instead), or after a while.
     std::thread window([master, &screen] {
         const std::string menuEnd = std::string(60, '*') + "\r\n\r\n";
         char buf[4096];
@@ -179,6 +197,7 @@ TEST(ReadFails, ATerminalThatHangsUpWhileHangupIsIgnoredEndsWithStatusOne)
         for (ssize_t n; screen.find(menuEnd) == std::string::npos && poll(&p, 1, 5000) > 0 &&
                         (n = read(master, buf, sizeof buf)) > 0;)
             screen.append(buf, static_cast<size_t>(n));
+        waitUntilReading(tcgetpgrp(master));
         close(master);
     });
     const ProcessResult r = runProgram(programCommand(), Launch{[master, terminal] {
