@@ -37,7 +37,6 @@ void session(benchmark::State& state, const std::string& input)
         firstMover = 'U';
         std::istringstream in(input);
         std::streambuf* oldIn = std::cin.rdbuf(in.rdbuf());
-        std::cin.clear();
         benchmark::DoNotOptimize(runCommandLoop());
         std::cin.rdbuf(oldIn);
     }

@@ -1,7 +1,6 @@
 # SPDX-License-Identifier: MIT
 # lastcoin_hardening: the protections a distribution builds with, for optimised builds.
 include(CheckCXXCompilerFlag)
-include(CheckLinkerFlag)
 include(CheckPIESupported)
 
 option(LASTCOIN_HARDEN "Harden optimised builds (sanitizer and fuzzer builds turn this off)" ON)
