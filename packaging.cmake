@@ -13,7 +13,10 @@ sets the pile, the maximum, the rule and who moves first.")
 set(CPACK_RESOURCE_FILE_README ${CMAKE_CURRENT_SOURCE_DIR}/README.md)
 set(CPACK_RESOURCE_FILE_LICENSE ${CMAKE_CURRENT_SOURCE_DIR}/LICENSE)
 set(CPACK_STRIP_FILES ON)
-set(CPACK_INSTALL_CMAKE_PROJECTS "${CMAKE_BINARY_DIR};${PROJECT_NAME};ALL;/")
+# The Debian package is one package of the game component (cmake/cpack-per-generator.cmake),
+# as its copyright file already holds the licence; the archives hold every component.
+set(CPACK_DEB_COMPONENT_INSTALL ON)
+set(CPACK_COMPONENTS_GROUPING ALL_COMPONENTS_IN_ONE)
 set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_SOURCE_DIR}/cmake/cpack-per-generator.cmake)
 # Directories made while packaging take their permissions from
 # CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS, whatever the umask; archive members take their

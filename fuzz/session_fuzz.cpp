@@ -9,8 +9,8 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 #include <sstream>
 #include <string>
 
@@ -39,8 +39,8 @@ void checkMove(const std::string& line, const char* pattern, Seen& seen)
     long long taken = 0;
     long long before = 0;
     long long after = 0;
-    const int fields = std::sscanf(line.c_str() + at + std::strlen(pattern), "%lld coins from %lld coins; now %lld",
-                                   &taken, &before, &after);
+    const int fields = std::sscanf(line.c_str() + at + std::strlen(pattern),
+                                   "%lld coins from %lld coins; now %lld", &taken, &before, &after);
     if (fields != 3 || taken < 1 || taken > seen.maxTake || taken > before || before != seen.pile ||
         after != before - taken)
         std::abort();
@@ -87,7 +87,8 @@ void checkFailingInput(const std::string& input)
     FailingInput failing(input);
     const InProcessRun run = runSessionOn(failing);
     const bool quit = run.session.status == 0 && run.errors.empty();
-    const bool failed = run.session.status == 1 && run.errors == "lastcoin: cannot read standard input: Input/output error\n";
+    const bool failed =
+        run.session.status == 1 && run.errors == "lastcoin: cannot read standard input: Input/output error\n";
     if (run.session.output != atEnd.output || !(quit || failed))
         std::abort();
 }

@@ -18,15 +18,13 @@ package() { # clone dir, umask, time zone, locale
     umask "$2"
     export TZ=$3 LC_ALL=$4
     cd "$1"
-    cmake -S . -B build -G Ninja -DBUILD_TESTING=OFF -DCMAKE_INSTALL_BINDIR=games >/dev/null
-    cmake --build build >/dev/null
-    cd build && cpack -G DEB >/dev/null
+    cmake --workflow --preset package >/dev/null
   )
 }
 package "$work/first" 022 UTC C.UTF-8
 package "$work/second/deeper" 002 Pacific/Kiritimati POSIX
 
-debs=("$work"/first/build/lastcoin_*.deb "$work"/second/deeper/build/lastcoin_*.deb)
+debs=("$work"/first/build-pkg/lastcoin_*.deb "$work"/second/deeper/build-pkg/lastcoin_*.deb)
 for i in 0 1; do
   mkdir -p "$work/parts$i"
   (cd "$work/parts$i" && ar x "${debs[$i]}")

@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# Builds lastcoin and runs every test and check; exits non-zero on the first failure.
+# Builds lastcoin through its presets and runs every test and check, independent stages side
+# by side; exits non-zero when any stage fails, after showing that stage's log.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 # Debian packages the checks need, installed only when missing.
-packages=(cmake ninja-build g++ clang libclang-rt-14-dev clang-tidy cppcheck libgtest-dev libgmock-dev
-  libbenchmark-dev groff-base gzip dpkg-dev file g++-mingw-w64-x86-64-posix wine64 lintian devscripts binutils unzip
-  emscripten nodejs python3 chromium firefox-esr)
+packages=(cmake ninja-build g++ clang lld libclang-rt-14-dev clang-tidy clang-format cppcheck shellcheck
+  libgtest-dev libgmock-dev libbenchmark-dev groff-base gzip dpkg-dev file g++-mingw-w64-x86-64-posix wine64
+  lintian devscripts binutils unzip emscripten nodejs python3 git chromium firefox-esr)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'ok installed' || missing+=("$p")
@@ -20,74 +21,140 @@ if [ ${#missing[@]} -gt 0 ]; then
   $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}" >/dev/null
 fi
 
+# Builds and tests run as the presets say; these only spread them over the machine's cores.
 jobs=$(nproc)
+export CMAKE_BUILD_PARALLEL_LEVEL=$jobs CTEST_PARALLEL_LEVEL=$jobs
+logs=build-ci/logs
+rm -rf build-ci
+mkdir -p "$logs"
+started=$SECONDS
 
-build_and_test() { # dir, then cmake options
-  local dir=$1; shift
-  echo "== $dir"
-  cmake -S . -B "$dir" -G Ninja -DLASTCOIN_WERROR=ON "$@" >/dev/null
-  cmake --build "$dir" -j "$jobs"
-  ctest --test-dir "$dir" -j "$jobs" --output-on-failure
+declare -A pids
+# Runs a stage in the background, its output in its log.
+stage() { # name, then the command
+  local name=$1
+  shift
+  ( begin=$SECONDS; "$@"; echo "-- $name took $((SECONDS - begin)) s" ) >"$logs/$name.log" 2>&1 &
+  pids[$name]=$!
+}
+failed=()
+# Waits for a stage; on failure shows the end of its log. Returns the stage's status.
+finish() { # name
+  local name=$1
+  if wait "${pids[$name]}"; then
+    echo "ok   $name: $(tail -n 1 "$logs/$name.log" | sed 's/^-- //') (at $((SECONDS - started)) s)"
+  else
+    echo "FAIL $name (log $logs/$name.log):"
+    tail -n 150 "$logs/$name.log"
+    failed+=("$name")
+    return 1
+  fi
 }
 
-echo "== build-test/windows"
-cmake -S . -B build-test/windows -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DBUILD_TESTING=OFF \
-  -DLASTCOIN_WERROR=ON >/dev/null
-cmake --build build-test/windows -j "$jobs"
-(cd build-test/windows && cpack >/dev/null)
+fuzz() {
+  cmake --workflow --preset fuzz
+  local target=build-fuzz/fuzz/lastcoin_fuzz
+  mkdir -p build-fuzz/corpus build-fuzz/findings
+  # Every earlier finding runs first; a new one is saved under findings/ and fails the run.
+  "$target" -runs=0 fuzz/regressions/*
+  local log=build-fuzz/fuzz.log
+  if ! "$target" -max_total_time="${LASTCOIN_FUZZ_SECONDS:-60}" -dict=fuzz/session.dict \
+    -artifact_prefix=build-fuzz/findings/ -print_final_stats=1 build-fuzz/corpus fuzz/corpus >"$log" 2>&1; then
+    tail -n 60 "$log"
+    echo "The fuzzer found a fault; its input is in build-fuzz/findings/ (add it to fuzz/regressions/)."
+    return 1
+  fi
+  grep -E '^#[0-9]+\s+DONE|^stat::' "$log"
+}
 
-# The native build also runs the dialogue against the Windows build under Wine, and builds the benchmarks.
-build_and_test build-test/gcc -DCMAKE_CXX_COMPILER=g++ -DLASTCOIN_BENCH=ON \
-  -DLASTCOIN_WINDOWS_EXE="$PWD/build-test/windows/lastcoin.exe"
+clang_checks() {
+  cmake --workflow --preset ci-clang
+  # One clang-tidy a file, all at once.
+  printf '%s\n' src/game/*.cpp src/shell/*.cpp tests/*.cpp |
+    xargs -P "$jobs" -n 1 clang-tidy -p build-ci/clang --quiet 2>&1 | { grep -v 'warnings generated' || true; }
+}
 
-echo "== install and packages"
-rm -rf build-test/prefix
-cmake --install build-test/gcc --prefix build-test/prefix >/dev/null
-test -x build-test/prefix/bin/lastcoin && test -f build-test/prefix/share/man/man6/lastcoin.6.gz
-(cd build-test/gcc && cpack -G "DEB;TGZ" >/dev/null)
-dpkg-deb --contents build-test/gcc/lastcoin_*.deb | grep -q 'usr/share/man/man6/lastcoin.6.gz'
-dpkg-deb --field build-test/gcc/lastcoin_*.deb Package Version Section Depends
-test -f build-test/prefix/share/doc/lastcoin/LICENSE && test -f build-test/prefix/share/doc/lastcoin/changelog.gz
-tar -tzf build-test/gcc/lastcoin-*-Linux.tar.gz | grep -q '/share/doc/lastcoin/LICENSE$'
-unzip -l build-test/windows/lastcoin-*-windows-x86_64.zip | grep -q 'LICENSE.txt'
-echo "== reproducible, lintian-clean and hardened packages"
-bash scripts/check-packages.sh "$PWD/build-test/packages" "$PWD/build-test/windows/lastcoin.exe"
-echo "== the site, played in Chromium and Firefox"
-# Debian's emcc finds its acorn module through NODE_PATH.
-export NODE_PATH=/usr/share/nodejs
-emcmake cmake -S . -B build-test/web -G Ninja -DBUILD_TESTING=OFF -DLASTCOIN_WERROR=ON >/dev/null
-cmake --build build-test/web -j "$jobs"
-cmake --build build-test/web --target single-file
-npm ci --prefix web --no-audit --no-fund --loglevel=error
-LASTCOIN_SITE="$PWD/build-test/web/site" LASTCOIN_SINGLE_FILE="$PWD/build-test/web/lastcoin.html" \
-  LASTCOIN_NATIVE="$PWD/build-test/gcc/lastcoin" \
-  node --test --test-reporter=dot web/test/site.test.mjs
+lint() {
+  cppcheck --enable=warning,style,performance,portability --std=c++17 --error-exitcode=1 --inline-suppr \
+    --suppress=missingIncludeSystem --quiet -I src src fuzz
+  git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run -Werror
+  git ls-files '*.sh' .ci/run | xargs shellcheck
+}
 
-build_and_test build-test/clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_EXPORT_COMPILE_COMMANDS=ON
+# Every configure preset builds with Ninja as well as with the default generator.
+ninja_builds() {
+  local preset
+  for preset in $(cmake --list-presets | sed -n 's/^  "\([^"]*\)".*/\1/p'); do
+    echo "== $preset"
+    cmake --preset "$preset" -G Ninja -B "build-ci/ninja/$preset" >/dev/null
+    cmake --build "build-ci/ninja/$preset"
+  done
+}
 
-sanitize="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
-ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-  build_and_test build-test/sanitize -DCMAKE_CXX_COMPILER=g++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DLASTCOIN_HARDEN=OFF "-DCMAKE_CXX_FLAGS=$sanitize"
+web() {
+  cmake --workflow --preset web
+  cmake --build --preset web-single-file
+  npm ci --prefix web --no-audit --no-fund --loglevel=error
+}
 
-echo "== static analysis"
-clang-tidy -p build-test/clang --quiet src/game/*.cpp src/shell/*.cpp tests/*.cpp 2>&1 | { grep -v 'warnings generated' || true; }
-cppcheck --enable=warning,style,performance,portability --std=c++17 --error-exitcode=1 --inline-suppr \
-  --suppress=missingIncludeSystem --quiet -I src src fuzz
+# The native build runs the dialogue against the Windows build under Wine too, so it waits for it.
+native() {
+  cmake --workflow --preset windows
+  cmake --workflow --preset ci-gcc
+  echo "== install and packages"
+  cmake --install build-ci/gcc --prefix build-ci/prefix >/dev/null
+  for file in bin/lastcoin share/man/man6/lastcoin.6.gz share/doc/lastcoin/LICENSE share/doc/lastcoin/changelog.gz; do
+    test -f "build-ci/prefix/$file"
+  done
+  cmake --workflow --preset package
+  dpkg-deb --contents build-pkg/lastcoin_*.deb | grep -q ' ./usr/games/lastcoin$'
+  dpkg-deb --contents build-pkg/lastcoin_*.deb | grep -q 'usr/share/man/man6/lastcoin.6.gz'
+  dpkg-deb --field build-pkg/lastcoin_*.deb Package Version Section Depends
+  tar -tzf build-pkg/lastcoin-*-Linux.tar.gz | grep -q '/games/lastcoin$'
+  tar -tzf build-pkg/lastcoin-*-Linux.tar.gz | grep -q '/share/doc/lastcoin/LICENSE$'
+  unzip -l build-win/lastcoin-*-windows-x86_64.zip | grep -q 'LICENSE.txt'
+  echo "== reproducible, lintian-clean and hardened packages"
+  bash scripts/check-packages.sh "$PWD/build-ci/packages" "$PWD/build-win/lastcoin.exe"
+}
 
-echo "== fuzzing for ${LASTCOIN_FUZZ_SECONDS:=60} s"
-cmake -S . -B build-test/fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DBUILD_TESTING=OFF -DLASTCOIN_FUZZ=ON \
-  -DLASTCOIN_WERROR=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLASTCOIN_HARDEN=OFF \
-  "-DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all" >/dev/null
-cmake --build build-test/fuzz -j "$jobs"
-mkdir -p build-test/fuzz/corpus build-test/fuzz/findings
-# Every earlier finding runs first; a new one is saved under findings/ and fails the run.
-build-test/fuzz/fuzz/lastcoin_fuzz -runs=0 fuzz/regressions/*
-log=build-test/fuzz/fuzz.log
-if ! build-test/fuzz/fuzz/lastcoin_fuzz -max_total_time="$LASTCOIN_FUZZ_SECONDS" -dict=fuzz/session.dict \
-  -artifact_prefix=build-test/fuzz/findings/ -print_final_stats=1 build-test/fuzz/corpus fuzz/corpus >"$log" 2>&1; then
-  tail -n 60 "$log"
-  echo "The fuzzer found a fault; its input is in build-test/fuzz/findings/ (add it to fuzz/regressions/)."
+browsers() {
+  LASTCOIN_SITE="$PWD/build-web/site" LASTCOIN_SINGLE_FILE="$PWD/build-web/lastcoin.html" \
+    LASTCOIN_NATIVE="$PWD/build-ci/gcc/lastcoin" \
+    node --test --test-reporter=dot web/test/site.test.mjs
+}
+
+# A configure without GoogleTest leaves the tests out and still builds the game.
+without_gtest() {
+  cmake -S . -B build-ci/no-gtest -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON | tee build-ci/no-gtest.log
+  grep -q 'GoogleTest not found: the tests are left out' build-ci/no-gtest.log
+  cmake --build build-ci/no-gtest
+  test -x build-ci/no-gtest/lastcoin
+  test ! -e build-ci/no-gtest/tests
+}
+
+stage native native
+stage web web
+stage clang clang_checks
+stage sanitize cmake --workflow --preset sanitize
+stage fuzz fuzz
+stage lint lint
+stage ninja ninja_builds
+stage without-gtest without_gtest
+stage readme python3 scripts/run-readme.py "$PWD/build-ci/readme"
+for name in lint without-gtest clang sanitize; do finish "$name" || true; done
+# The site is played against the native program's transcripts.
+built=yes
+finish native || built=
+finish web || built=
+if [ -n "$built" ]; then
+  stage browsers browsers
+  finish browsers || true
+fi
+for name in fuzz ninja readme; do finish "$name" || true; done
+wait
+
+if [ ${#failed[@]} -gt 0 ]; then
+  echo "Failed: ${failed[*]}"
   exit 1
 fi
-grep -E '^#[0-9]+\s+DONE|^stat::' "$log"
+echo "Every stage passed in $((SECONDS - started)) s."

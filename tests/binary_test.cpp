@@ -21,8 +21,8 @@ constexpr std::chrono::milliseconds patience{2000};
 struct Terminal {
     int fd = -1;
     pid_t pid = -1;
-    std::string screen;    // everything the program printed, with the terminal's echo
-    size_t readUpTo = 0;   // where the next wait starts looking
+    std::string screen;  // everything the program printed, with the terminal's echo
+    size_t readUpTo = 0; // where the next wait starts looking
 };
 
 Terminal startInTerminal()

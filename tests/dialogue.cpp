@@ -3,6 +3,8 @@
 
 const char* const turnBanner = "\n*****************************************\n";
 
+// Laid out as the screen shows it.
+// clang-format off
 std::string menu(int coins, int most, char rule, char first)
 {
     return "\n"
@@ -30,3 +32,4 @@ std::string menu(int coins, int most, char rule, char first)
            "************************************************************\n"
            "\n";
 }
+// clang-format on

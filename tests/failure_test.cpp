@@ -58,12 +58,8 @@ struct Read {
     bool onPromptLine;
 };
 const Read everyRead[] = {
-    {"menu key", "", false},
-    {"n prompt", "n\n", true},
-    {"n re-prompt", "n 0\n", true},
-    {"move prompt", "p\n", true},
-    {"move re-prompt", "p 0\n", true},
-    {"final pause", "n 1 p 1\n", true},
+    {"menu key", "", false},      {"n prompt", "n\n", true},         {"n re-prompt", "n 0\n", true},
+    {"move prompt", "p\n", true}, {"move re-prompt", "p 0\n", true}, {"final pause", "n 1 p 1\n", true},
 };
 
 TEST(ReadFails, StandardInputClosedOrADirectoryEndsAsEndOfInputWithStatusOne)
@@ -126,7 +122,8 @@ TEST(ReadFails, ASocketResetByItsPeerEndsEveryKindOfReadAsEndOfInput)
             atRead.pop_back(); // the line end that finishes the prompt's line comes after the read
         Connection c = connectOnLoopback();
         ASSERT_GE(c.program, 0);
-        ASSERT_EQ(write(c.peer, read.typed, std::strlen(read.typed)), static_cast<ssize_t>(std::strlen(read.typed)));
+        ASSERT_EQ(write(c.peer, read.typed, std::strlen(read.typed)),
+                  static_cast<ssize_t>(std::strlen(read.typed)));
         const int program = c.program;
         const int peer = c.peer;
         Launch launch{[program, peer] {
@@ -157,7 +154,11 @@ TEST(ReadFails, NonBlockingInputWithNothingToReadEndsAtOnceAsEndOfInput)
         ASSERT_EQ(write(p[1], read.typed, std::strlen(read.typed)), static_cast<ssize_t>(std::strlen(read.typed)));
         fcntl(p[0], F_SETFL, O_NONBLOCK);
         // The writing end stays open here, so the input never ends: it is only empty.
-        const ProcessResult r = runProgram(programCommand(), Launch{[p] { dup2(p[0], 0); close(p[1]); }, {}});
+        const ProcessResult r = runProgram(programCommand(), Launch{[p] {
+                                                                        dup2(p[0], 0);
+                                                                        close(p[1]);
+                                                                    },
+                                                                    {}});
         close(p[0]);
         close(p[1]);
         EXPECT_EQ(r.status, 1) << read.name;
@@ -201,13 +202,13 @@ TEST(ReadFails, ATerminalThatHangsUpWhileHangupIsIgnoredEndsWithStatusOne)
         close(master);
     });
     const ProcessResult r = runProgram(programCommand(), Launch{[master, terminal] {
-                                           setsid();
-                                           ioctl(terminal, TIOCSCTTY, 0);
-                                           signal(SIGHUP, SIG_IGN);
-                                           dup2(terminal, 0);
-                                           dup2(terminal, 1);
-                                           close(master);
-                                       },
+                                                                    setsid();
+                                                                    ioctl(terminal, TIOCSCTTY, 0);
+                                                                    signal(SIGHUP, SIG_IGN);
+                                                                    dup2(terminal, 0);
+                                                                    dup2(terminal, 1);
+                                                                    close(master);
+                                                                },
                                                                 {}});
     window.join();
     close(terminal);
@@ -238,7 +239,12 @@ TEST(WriteFails, StandardOutputFullOrClosedEndsAtOnceWithoutReading)
         {"/dev/full", [] { dup2(open("/dev/full", O_WRONLY), 1); },
          writeFailure({ENOSPC, "No space left on device"})},
         {"closed", [] { close(1); }, writeFailure({EBADF, "Bad file descriptor"})},
-        {"standard error failing too", [] { dup2(open("/dev/full", O_WRONLY), 1); dup2(1, 2); }, ""},
+        {"standard error failing too",
+         [] {
+             dup2(open("/dev/full", O_WRONLY), 1);
+             dup2(1, 2);
+         },
+         ""},
     };
     for (const Case& c : cases) {
         const ProcessResult r = runProgram(programCommand(), Launch{[&c, in] {
@@ -286,13 +292,14 @@ TEST(WriteFails, APipeWhoseReaderLeftEndsAtOnceWithoutSpinning)
         ASSERT_EQ(pipe(p), 0);
         close(p[0]);
         // Endless input: every NUL byte is a key that redraws the menu.
-        const ProcessResult r = runProgram(programCommand(), Launch{[p, ignored] {
-                                                                        dup2(open("/dev/zero", O_RDONLY), 0);
-                                                                        dup2(p[1], 1);
-                                                                        signal(SIGPIPE, ignored ? SIG_IGN : SIG_DFL);
-                                                                    },
-                                                                    {},
-                                                                    std::chrono::milliseconds(1000)});
+        const ProcessResult r =
+            runProgram(programCommand(), Launch{[p, ignored] {
+                                                    dup2(open("/dev/zero", O_RDONLY), 0);
+                                                    dup2(p[1], 1);
+                                                    signal(SIGPIPE, ignored ? SIG_IGN : SIG_DFL);
+                                                },
+                                                {},
+                                                std::chrono::milliseconds(1000)});
         close(p[1]);
         // Windows has no SIGPIPE: there the write fails whatever the signal's disposition here.
         const bool failsAsAWrite = ignored || windowsBuild();

@@ -22,9 +22,8 @@ std::string userTook(int taken, int before)
 
 std::string computerTook(int turn, int taken, int before)
 {
-    return "\n" + std::to_string(turn) + ": Computer's turn: I took " + std::to_string(taken) +
-           " coins from " + std::to_string(before) + " coins; now " + std::to_string(before - taken) +
-           " coins are left\n";
+    return "\n" + std::to_string(turn) + ": Computer's turn: I took " + std::to_string(taken) + " coins from " +
+           std::to_string(before) + " coins; now " + std::to_string(before - taken) + " coins are left\n";
 }
 
 const std::string won = "What a great player you are! You won.\n";

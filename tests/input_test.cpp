@@ -32,16 +32,16 @@ TEST(EndOfInput, EndsTheProgramAtEveryKindOfRead)
                     coinsQuestion + "\n"},
         {"m", menu() + "What is the maximum number of coins allowed to take on each turn?\n"},
         {"p", menu() + turnBanner + userPrompt + "\n"},
-        {"p 1x", menu() + turnBanner + userPrompt +
-                     "You took 1 coins from 12 coins; now 11 coins are left\n" + turnBanner +
-                     "\n2: Computer's turn: I took 3 coins from 11 coins; now 8 coins are left\n" + turnBanner +
-                     "3: User's turn: How many coins do you want to take?\n"},
+        {"p 1x", menu() + turnBanner + userPrompt + "You took 1 coins from 12 coins; now 11 coins are left\n" +
+                     turnBanner + "\n2: Computer's turn: I took 3 coins from 11 coins; now 8 coins are left\n" +
+                     turnBanner + "3: User's turn: How many coins do you want to take?\n"},
         {"n 1 p 1", menu() + coinsQuestion + menu(1) + turnBanner + userPrompt +
                         "\n\nComputer's comments: You just took the last coin\n"
                         "What a great player you are! You won.\nPress c to continue. \n"},
         {"n 1 p 1 c", menu() + coinsQuestion + menu(1) + turnBanner + userPrompt +
                           "\n\nComputer's comments: You just took the last coin\n"
-                          "What a great player you are! You won.\nPress c to continue. " + menu(1)},
+                          "What a great player you are! You won.\nPress c to continue. " +
+                          menu(1)},
     };
     for (const Case& c : cases) {
         const Session s = runSession(c.input);

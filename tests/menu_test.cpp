@@ -82,9 +82,9 @@ TEST(Menu, ThirtyTwoBitLimitsAreAcceptedAndValuesBeyondRejected)
 TEST(Menu, TextThatIsNotANumberIsRejectedLikeAValueBelowOne)
 {
     // From "4x" the 4 is read and the x stays behind as the next command.
-    EXPECT_EQ(runSession("n abc - +-4 4x q").output,
-              menu() + coinsQuestion + coinsRejection + coinsQuestion + coinsRejection + coinsQuestion +
-                  coinsRejection + coinsQuestion + menu(4) + menu(4) + menu(4));
+    EXPECT_EQ(runSession("n abc - +-4 4x q").output, menu() + coinsQuestion + coinsRejection + coinsQuestion +
+                                                         coinsRejection + coinsQuestion + coinsRejection +
+                                                         coinsQuestion + menu(4) + menu(4) + menu(4));
 }
 
 TEST(Menu, LeadingPlusSignCrlfAndTabsAreRead)

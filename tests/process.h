@@ -14,10 +14,10 @@ struct Piece {
 };
 
 struct ProcessResult {
-    int status;          // the exit status, or 128 + the signal that ended it
-    std::string output;  // standard output
-    std::string errors;  // standard error
-    long peakKilobytes;  // the largest resident size the program reached
+    int status;           // the exit status, or 128 + the signal that ended it
+    std::string output;   // standard output
+    std::string errors;   // standard error
+    long peakKilobytes;   // the largest resident size the program reached
     long cpuMilliseconds; // user and system time together
 };
 
@@ -30,7 +30,7 @@ ProcessResult runProgram(const std::vector<std::string>& argv, const std::vector
 struct Launch {
     std::function<void()> inChild;
     std::function<void(const std::string& output)> watch; // called as the output grows
-    std::chrono::milliseconds patience{10000};             // then the program is killed
+    std::chrono::milliseconds patience{10000};            // then the program is killed
 };
 ProcessResult runProgram(const std::vector<std::string>& argv, const Launch& launch);
 

@@ -59,14 +59,28 @@ struct Position {
 TEST(Strategy, WorkedValuesAndThirtyTwoBitExtremes)
 {
     const Position positions[] = {
-        {11, 3, 'W', 3}, {8, 3, 'W', 0}, {3, 3, 'W', 3}, {12, 3, 'L', 3}, {5, 3, 'L', 0},
-        {4, 3, 'L', 3}, {2, 3, 'L', 1}, {1, 3, 'L', 0},
-        {INT_MAX, INT_MAX, 'W', INT_MAX}, {INT_MAX, INT_MAX, 'L', INT_MAX - 1},
-        {1, INT_MAX, 'L', 0}, {1, INT_MAX, 'W', 1}, {2, INT_MAX, 'L', 1},
-        {INT_MAX, 1, 'W', 1}, {INT_MAX, 1, 'L', 0}, {INT_MAX - 1, 1, 'L', 1},
-        {INT_MAX, INT_MAX - 1, 'W', 0}, {INT_MAX, INT_MAX - 1, 'L', INT_MAX - 1},
-        {INT_MAX, INT_MAX - 2, 'L', 0}, {INT_MAX - 1, INT_MAX - 2, 'W', 0},
-        {INT_MAX, 1000, 'W', INT_MAX % 1001}, {INT_MAX, 1000, 'L', (INT_MAX - 1) % 1001},
+        {11, 3, 'W', 3},
+        {8, 3, 'W', 0},
+        {3, 3, 'W', 3},
+        {12, 3, 'L', 3},
+        {5, 3, 'L', 0},
+        {4, 3, 'L', 3},
+        {2, 3, 'L', 1},
+        {1, 3, 'L', 0},
+        {INT_MAX, INT_MAX, 'W', INT_MAX},
+        {INT_MAX, INT_MAX, 'L', INT_MAX - 1},
+        {1, INT_MAX, 'L', 0},
+        {1, INT_MAX, 'W', 1},
+        {2, INT_MAX, 'L', 1},
+        {INT_MAX, 1, 'W', 1},
+        {INT_MAX, 1, 'L', 0},
+        {INT_MAX - 1, 1, 'L', 1},
+        {INT_MAX, INT_MAX - 1, 'W', 0},
+        {INT_MAX, INT_MAX - 1, 'L', INT_MAX - 1},
+        {INT_MAX, INT_MAX - 2, 'L', 0},
+        {INT_MAX - 1, INT_MAX - 2, 'W', 0},
+        {INT_MAX, 1000, 'W', INT_MAX % 1001},
+        {INT_MAX, 1000, 'L', (INT_MAX - 1) % 1001},
     };
     for (const Position& p : positions) {
         SCOPED_TRACE(testing::Message() << p.coinsLeft << " " << p.maxTake << " " << p.endRule);

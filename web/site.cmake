@@ -1,5 +1,6 @@
 # SPDX-License-Identifier: MIT
-# cmake -D SOURCE=web -D NPM=node_modules -D PROGRAM=dir -D LICENSE=file -D MUSL=file -D SITE=dir -P site.cmake:
+# cmake -D SOURCE=web -D NPM=node_modules -D PROGRAM=dir -D LICENSE=file -D MUSL=file
+#   -D EMSCRIPTEN_LICENSE=file -D SITE=dir -P site.cmake:
 # gathers the static site: the page, the program, the terminal, and the notices of all they hold.
 file(REMOVE_RECURSE ${SITE})
 file(MAKE_DIRECTORY ${SITE})
@@ -18,10 +19,24 @@ copy_script(${NPM}/xterm-pty/index.js xterm-pty.js)
 file(COPY ${NPM}/@xterm/xterm/css/xterm.css DESTINATION ${SITE})
 
 file(READ ${LICENSE} lastcoin)
-string(REGEX REPLACE "Copyright \\(c\\) [^\n]*" "Copyright (c) 2010-2022 The Emscripten Authors" emscripten "${lastcoin}")
 file(READ ${NPM}/@xterm/xterm/LICENSE xterm)
 file(READ ${NPM}/xterm-pty/LICENSE.txt pty)
 file(READ ${MUSL} musl)
+# Emscripten's licence: its own LICENSE file, or Debian's copyright file for the package, from
+# which the stanza for Emscripten's own files and the texts of its two licences are taken.
+file(READ ${EMSCRIPTEN_LICENSE} emscripten)
+if(EMSCRIPTEN_LICENSE MATCHES "copyright$")
+  string(REGEX MATCH "\nFiles:\n [*]\n[^\n]*(\n[^\n]+)*" own "${emscripten}")
+  set(texts "")
+  foreach(name Expat NCSA~Mozilla)
+    string(REGEX MATCH "\n\nLicense: ${name}\n [^\n]*(\n [^\n]*)*" text "${emscripten}")
+    if(NOT own OR NOT text)
+      message(FATAL_ERROR "${EMSCRIPTEN_LICENSE} lacks the stanza of Emscripten's files or the ${name} licence")
+    endif()
+    string(APPEND texts "${text}")
+  endforeach()
+  set(emscripten "From the copyright file of Debian's emscripten package:\n${own}${texts}\n")
+endif()
 set(rule "\n================================================================================\n")
 file(WRITE ${SITE}/NOTICES.txt
   "This site holds lastcoin, built to WebAssembly with Emscripten, and the terminal it\n"

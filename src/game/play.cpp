@@ -50,8 +50,8 @@ bool playUserTurn(int turn, int& coinsLeft, int maxTake, char endRule)
     coinsLeft -= numTaken;
     if (coinsLeft == 0)
         return finishGame(true, endRule);
-    std::cout << "You took " << numTaken << " coins from " << coinsLeft + numTaken << " coins; now "
-              << coinsLeft << " coins are left" << std::endl;
+    std::cout << "You took " << numTaken << " coins from " << coinsLeft + numTaken << " coins; now " << coinsLeft
+              << " coins are left" << std::endl;
     return true;
 }
 
@@ -59,8 +59,8 @@ bool playComputerTurn(int turn, int& coinsLeft, int maxTake, char endRule)
 {
     const int numTaken = chooseComputerTake(coinsLeft, maxTake, endRule);
     std::cout << std::endl
-              << turn << ": Computer's turn: I took " << numTaken << " coins from " << coinsLeft
-              << " coins; now " << coinsLeft - numTaken << " coins are left" << std::endl;
+              << turn << ": Computer's turn: I took " << numTaken << " coins from " << coinsLeft << " coins; now "
+              << coinsLeft - numTaken << " coins are left" << std::endl;
     coinsLeft -= numTaken;
     if (coinsLeft == 0)
         return finishGame(false, endRule);
