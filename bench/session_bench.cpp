@@ -31,10 +31,7 @@ void session(benchmark::State& state, const std::string& input)
     NullBuffer null;
     std::streambuf* oldOut = std::cout.rdbuf(&null);
     for (auto _ : state) {
-        numCoins = 12;
-        maxTake = 3;
-        endRule = 'W';
-        firstMover = 'U';
+        restoreDefaultSettings();
         std::istringstream in(input);
         std::streambuf* oldIn = std::cin.rdbuf(in.rdbuf());
         benchmark::DoNotOptimize(runCommandLoop());

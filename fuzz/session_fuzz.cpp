@@ -86,10 +86,8 @@ void checkFailingInput(const std::string& input)
     std::srand(1);
     FailingInput failing(input);
     const InProcessRun run = runSessionOn(failing);
-    const bool quit = run.session.status == 0 && run.errors.empty();
-    const bool failed =
-        run.session.status == 1 && run.errors == "lastcoin: cannot read standard input: Input/output error\n";
-    if (run.session.output != atEnd.output || !(quit || failed))
+    const bool quit = run.session.status == 0 && run.errors.empty() && run.session.output == atEnd.output;
+    if (!quit && !faultOfFailedRead(run, atEnd).empty())
         std::abort();
 }
 

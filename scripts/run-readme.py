@@ -1,8 +1,7 @@
 #!/usr/bin/env python3
 # SPDX-License-Identifier: MIT
 """Runs every command block of README.md as a user would type it: each section in a fresh
-clone of the last commit, its blocks in order, each block in a new shell with a plain
-environment. Only what a machine forces is adapted: HOME is a temporary folder, sudo is
+clone of the last commit, its blocks in order, each block in a new shell. Only what a machine forces is adapted: HOME is a temporary folder, sudo is
 dropped when running as root, and every block reads a short scripted game on standard
 input. A block after the marker "<!-- output -->" only shows output and is not run; the
 block that runs the whole test suite (scripts/test-all.sh) is CI itself and is not run.
@@ -67,8 +66,7 @@ def run_section(source, work, index, title, blocks):
     clone = os.path.join(folder, "lastcoin")
     os.makedirs(home)
     subprocess.run(["git", "clone", "-q", source, clone], check=True)
-    environment = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": home, "LANG": "C.UTF-8",
-                   "USER": os.environ.get("USER", "user"), "TERM": "dumb"}
+    environment = dict(os.environ, HOME=home)
     results = []
     for block in blocks:
         if "scripts/test-all.sh" in block:

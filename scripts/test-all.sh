@@ -119,7 +119,7 @@ native() {
 
 browsers() {
   LASTCOIN_SITE="$PWD/build-web/site" LASTCOIN_SINGLE_FILE="$PWD/build-web/lastcoin.html" \
-    LASTCOIN_NATIVE="$PWD/build-ci/gcc/lastcoin" \
+    LASTCOIN_NATIVE="$PWD/build-ci/gcc/lastcoin" LASTCOIN_TRANSCRIPT="$PWD/build-ci/gcc/tests/lastcoin_transcript" \
     node --test --test-reporter=dot web/test/site.test.mjs
 }
 

@@ -2,99 +2,19 @@
 // Runs the built lastcoin as its own process: under a pseudo-terminal, as a user
 // at a keyboard would, and through pipes.
 #include "process.h"
+#include "terminal.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <csignal>
-#include <poll.h>
-#include <pty.h>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
-constexpr std::chrono::milliseconds patience{2000};
-
-struct Terminal {
-    int fd = -1;
-    pid_t pid = -1;
-    std::string screen;  // everything the program printed, with the terminal's echo
-    size_t readUpTo = 0; // where the next wait starts looking
-};
-
-Terminal startInTerminal()
-{
-    Terminal t;
-    t.pid = forkpty(&t.fd, nullptr, nullptr, nullptr);
-    if (t.pid == 0) {
-        execl(LASTCOIN_BINARY, LASTCOIN_BINARY, static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    return t;
-}
-
-// Reads what the terminal shows for up to the given time; false once it is closed.
-bool readScreen(Terminal& t, std::chrono::milliseconds wait)
-{
-    pollfd p{t.fd, POLLIN, 0};
-    if (poll(&p, 1, static_cast<int>(wait.count())) <= 0)
-        return true;
-    char buf[4096];
-    const ssize_t n = read(t.fd, buf, sizeof buf);
-    if (n <= 0)
-        return false;
-    t.screen.append(buf, static_cast<size_t>(n));
-    return true;
-}
-
-// Waits until the text shows on the terminal, the way a user waits for a prompt before typing.
-bool waitFor(Terminal& t, const std::string& text)
-{
-    const auto deadline = Clock::now() + patience;
-    for (;;) {
-        const size_t at = t.screen.find(text, t.readUpTo);
-        if (at != std::string::npos) {
-            t.readUpTo = at + text.size();
-            return true;
-        }
-        if (Clock::now() > deadline || !readScreen(t, std::chrono::milliseconds(50)))
-            return false;
-    }
-}
-
-void type(Terminal& t, const std::string& keys)
-{
-    ASSERT_EQ(write(t.fd, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
-}
-
-// The exit status, or -1 when the program is still running after the wait.
-int waitForExit(Terminal& t)
-{
-    const auto deadline = Clock::now() + patience;
-    for (;;) {
-        int status = 0;
-        if (waitpid(t.pid, &status, WNOHANG) == t.pid) {
-            close(t.fd);
-            return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        }
-        if (Clock::now() > deadline) {
-            kill(t.pid, SIGKILL);
-            waitpid(t.pid, &status, 0);
-            close(t.fd);
-            return -1;
-        }
-        readScreen(t, std::chrono::milliseconds(20));
-    }
-}
 
 const std::string menuEnd = "************************************************************\r\n\r\n";
 
 TEST(Terminal, PlaysAWholeGameAnsweringEachPromptAsItAppears)
 {
-    Terminal t = startInTerminal();
+    Terminal t = startInTerminal({LASTCOIN_BINARY});
     ASSERT_GT(t.pid, 0);
     ASSERT_TRUE(waitFor(t, menuEnd));
     type(t, "m\n");
@@ -125,7 +45,7 @@ TEST(Terminal, PlaysAWholeGameAnsweringEachPromptAsItAppears)
 TEST(Terminal, CtrlDEndsTheProgramAtTheMenuAndAtANumberPrompt)
 {
     for (const char* command : {"", "n\n", "p\n"}) {
-        Terminal t = startInTerminal();
+        Terminal t = startInTerminal({LASTCOIN_BINARY});
         ASSERT_GT(t.pid, 0);
         ASSERT_TRUE(waitFor(t, menuEnd));
         type(t, command);

@@ -4,8 +4,23 @@
 #include <algorithm>
 #include <cerrno>
 #include <ios>
+#include <string>
 #include <system_error>
 #include <utility>
+
+const char* const readFailureMessage = "lastcoin: cannot read standard input: Input/output error\n";
+
+std::string faultOfFailedRead(const InProcessRun& failed, const Session& atEnd)
+{
+    std::string fault;
+    if (failed.session.output != atEnd.output)
+        fault += "the output differs from the output at the end of input; ";
+    if (failed.session.status != 1)
+        fault += "the status is " + std::to_string(failed.session.status) + "; ";
+    if (failed.errors != readFailureMessage)
+        fault += "standard error holds \"" + failed.errors + "\"";
+    return fault;
+}
 
 FailingInput::FailingInput(std::string input, const bool* failed) : text(std::move(input)), outputFailed(failed) {}
 

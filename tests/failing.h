@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "inprocess.h"
+
 #include <cstddef>
 #include <streambuf>
 #include <string>
@@ -23,6 +25,13 @@ private:
     const bool* outputFailed;
     size_t lateBytes = 0;
 };
+
+// What standard error holds once FailingInput's read has failed.
+extern const char* const readFailureMessage;
+
+// What is wrong with a run whose read failed, held to the run that met the end of input at the
+// same place: it must print the same, say why and exit with status 1. Empty when nothing is.
+std::string faultOfFailedRead(const InProcessRun& failed, const Session& atEnd);
 
 // Standard output that takes the given number of bytes and then fails every write, as a
 // full disk does.

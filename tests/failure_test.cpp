@@ -3,6 +3,7 @@
 // status or signal, the one line on standard error, and what reached standard output.
 #include "dialogue.h"
 #include "process.h"
+#include "terminal.h"
 
 #include <gtest/gtest.h>
 
@@ -11,15 +12,9 @@
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
-#include <fstream>
 #include <netinet/in.h>
-#include <poll.h>
-#include <pty.h>
-#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
-#include <sys/syscall.h>
-#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -168,53 +163,30 @@ TEST(ReadFails, NonBlockingInputWithNothingToReadEndsAtOnceAsEndOfInput)
     }
 }
 
-// Waits, for a few seconds at most, until the process is blocked reading its standard input.
-void waitUntilReading(pid_t pid)
-{
-    const std::string path = "/proc/" + std::to_string(pid) + "/syscall";
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (std::chrono::steady_clock::now() < deadline) {
-        std::ifstream file(path);
-        std::string number;
-        std::string fd;
-        if (file >> number >> fd && number == std::to_string(SYS_read) && fd == "0x0")
-            return;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-}
-
 TEST(ReadFails, ATerminalThatHangsUpWhileHangupIsIgnoredEndsWithStatusOne)
 {
-    int master = -1;
-    int terminal = -1;
-    ASSERT_EQ(openpty(&master, &terminal, nullptr, nullptr, nullptr), 0);
-    std::string screen;
-    // The terminal's window closes once the menu is on it and the program waits for a key (a
-    // read that starts after the hang-up finds the end of input instead), or after a while.
-    std::thread window([master, &screen] {
-        const std::string menuEnd = std::string(60, '*') + "\r\n\r\n";
-        char buf[4096];
-        pollfd p{master, POLLIN, 0};
-        for (ssize_t n; screen.find(menuEnd) == std::string::npos && poll(&p, 1, 5000) > 0 &&
-                        (n = read(master, buf, sizeof buf)) > 0;)
-            screen.append(buf, static_cast<size_t>(n));
-        waitUntilReading(tcgetpgrp(master));
-        close(master);
+    int errors[2];
+    ASSERT_EQ(pipe(errors), 0);
+    const int errorsIn = errors[1];
+    Terminal t = startInTerminal(programCommand(), [errorsIn] {
+        signal(SIGHUP, SIG_IGN);
+        dup2(errorsIn, 2);
     });
-    const ProcessResult r = runProgram(programCommand(), Launch{[master, terminal] {
-                                                                    setsid();
-                                                                    ioctl(terminal, TIOCSCTTY, 0);
-                                                                    signal(SIGHUP, SIG_IGN);
-                                                                    dup2(terminal, 0);
-                                                                    dup2(terminal, 1);
-                                                                    close(master);
-                                                                },
-                                                                {}});
-    window.join();
-    close(terminal);
-    EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.errors, readFailure({EIO, ""}));
-    EXPECT_NE(screen.find("USER to make the first move \r\n"), std::string::npos) << screen;
+    close(errors[1]);
+    ASSERT_GT(t.pid, 0);
+    // The window closes once the menu is on it and the program waits for a key: a read that
+    // starts after the hang-up finds the end of input instead.
+    ASSERT_TRUE(waitFor(t, std::string(60, '*') + "\r\n\r\n"));
+    EXPECT_TRUE(waitUntilReading(t.pid));
+    hangUp(t);
+    EXPECT_EQ(waitForExit(t), 1);
+    std::string said;
+    char buf[4096];
+    for (ssize_t n; (n = read(errors[0], buf, sizeof buf)) > 0;)
+        said.append(buf, static_cast<size_t>(n));
+    close(errors[0]);
+    EXPECT_EQ(said, readFailure({EIO, ""}));
+    EXPECT_NE(t.screen.find("USER to make the first move \r\n"), std::string::npos) << t.screen;
 }
 
 // Standard input that never ends and never has anything to read: a program that read

@@ -74,6 +74,11 @@ int collect(pid_t pid, int out, int err, const Launch& launch, ProcessResult& re
 
 } // namespace
 
+int exitStatus(int waitStatus)
+{
+    return WIFEXITED(waitStatus) ? WEXITSTATUS(waitStatus) : 128 + WTERMSIG(waitStatus);
+}
+
 int inputFile(const std::vector<Piece>& input)
 {
     char path[] = "/tmp/lastcoin-input-XXXXXX";
@@ -120,7 +125,7 @@ ProcessResult runProgram(const std::vector<std::string>& argv, const Launch& lau
     const int status = collect(pid, out[0], err[0], launch, result);
     close(out[0]);
     close(err[0]);
-    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    result.status = exitStatus(status);
     return result;
 }
 

@@ -21,6 +21,9 @@ struct ProcessResult {
     long cpuMilliseconds; // user and system time together
 };
 
+// A wait status as a shell gives it: the exit status, or 128 + the signal that ended the process.
+int exitStatus(int waitStatus);
+
 // Runs the program (argv[0] is its path) with the input as standard input, and waits for it.
 ProcessResult runProgram(const std::vector<std::string>& argv, const std::vector<Piece>& input);
 

@@ -16,10 +16,7 @@ Session runSession(const std::string& input)
 
 InProcessRun runSessionOn(std::streambuf& in, std::streambuf* out)
 {
-    numCoins = 12;
-    maxTake = 3;
-    endRule = 'W';
-    firstMover = 'U';
+    restoreDefaultSettings();
     std::ostringstream captured;
     std::ostringstream errors;
     std::streambuf* oldIn = std::cin.rdbuf(&in);

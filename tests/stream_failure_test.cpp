@@ -19,10 +19,7 @@ TEST(StreamFailure, AReadThatFailsAnywhereEndsAsTheEndOfInputThereWithStatusOne)
     for (size_t cut = 0; cut <= quit; ++cut) {
         const Session atEnd = runSession(script.substr(0, cut));
         FailingInput input(script.substr(0, cut));
-        const InProcessRun failed = runSessionOn(input);
-        EXPECT_EQ(failed.session.output, atEnd.output) << cut;
-        EXPECT_EQ(failed.session.status, 1) << cut;
-        EXPECT_EQ(failed.errors, "lastcoin: cannot read standard input: Input/output error\n") << cut;
+        EXPECT_EQ(faultOfFailedRead(runSessionOn(input), atEnd), "") << cut;
     }
 }
 

@@ -11,24 +11,35 @@ namespace {
 
 using Traits = std::char_traits<char>;
 
-// Why input ran dry or output failed, once it has; the first failure is the one reported.
-SessionEnd cause = SessionEnd::Open;
-std::error_code reason;
-// Set once a read finds the input dry or a write has failed: the dialogue then unwinds.
-bool ended = false;
+// How the session stands. The input may run dry, or a read fail, in the middle of a number that
+// still counts, so the session ends only at the next read: that read gives nothing and stops it.
+struct Standing {
+    SessionEnd end = SessionEnd::Open; // why it must end, once it must; a failure outranks the end of input
+    std::error_code reason;            // the system's reason for a failed read or write
+    bool stopped = false;              // a read gave nothing: the dialogue unwinds to the command loop
+};
+Standing standing;
 
 void inputRanDry()
 {
-    if (cause == SessionEnd::Open)
-        cause = SessionEnd::InputEnded;
+    if (standing.end == SessionEnd::Open)
+        standing.end = SessionEnd::InputEnded;
 }
 
+// The first failure is the one reported.
 void failed(SessionEnd why, std::error_code code)
 {
-    if (cause == SessionEnd::Open || cause == SessionEnd::InputEnded) {
-        cause = why;
-        reason = code;
+    if (standing.end == SessionEnd::Open || standing.end == SessionEnd::InputEnded) {
+        standing.end = why;
+        standing.reason = code;
     }
+}
+
+// Every read that gives nothing ends here.
+bool stop()
+{
+    standing.stopped = true;
+    return false;
 }
 
 std::error_code lastError()
@@ -39,14 +50,13 @@ std::error_code lastError()
 // The write that failed set errno, and a failed stream writes nothing more that could change it.
 void checkOutput()
 {
-    if (!std::cout.flush()) {
+    if (!std::cout.flush())
         failed(SessionEnd::WriteFailed, lastError());
-        ended = true;
-    }
 }
 
-// The file buffer throws when a read fails (a closed or hung-up input, a directory, a reset
-// socket); that read then finds the input dry, as at its end, and the reason is kept.
+// libstdc++'s file buffer throws when a read fails (a closed or hung-up input, a directory, a
+// reset socket); libc++'s, in the web build, returns the end of input instead. Either way that
+// read finds the input dry, as at its end, and a thrown reason is kept.
 template <typename Step>
 int guarded(Step step)
 {
@@ -55,6 +65,7 @@ int guarded(Step step)
     } catch (const std::system_error& e) {
         failed(SessionEnd::ReadFailed, e.code());
     } catch (...) {
+        // Any other stream buffer may throw anything; errno then holds the best reason there is.
         failed(SessionEnd::ReadFailed, lastError());
     }
     return Traits::eof();
@@ -73,9 +84,10 @@ int peekByte(std::streambuf& in)
     return ch;
 }
 
+// Only called once peekByte has found a byte, which sbumpc then takes without reading.
 int nextByte(std::streambuf& in)
 {
-    guarded([&in] { return in.sbumpc(); });
+    in.sbumpc();
     return peekByte(in);
 }
 
@@ -94,10 +106,7 @@ bool isDigit(int ch)
 bool startRead()
 {
     checkOutput();
-    if (cause == SessionEnd::Open)
-        return true;
-    ended = true;
-    return false;
+    return standing.end == SessionEnd::Open || stop();
 }
 
 int skipBlanks(std::streambuf& in)
@@ -110,14 +119,14 @@ int skipBlanks(std::streambuf& in)
 
 ReadResult endOfNumberInput()
 {
-    ended = true;
+    stop();
     std::cout << std::endl;
     return ReadResult::End;
 }
 
 void report(const char* what)
 {
-    const std::string line = std::string("lastcoin: cannot ") + what + ": " + reason.message() + "\n";
+    const std::string line = std::string("lastcoin: cannot ") + what + ": " + standing.reason.message() + "\n";
     std::cerr.write(line.data(), static_cast<std::streamsize>(line.size()));
     std::cerr.flush();
 }
@@ -126,22 +135,20 @@ void report(const char* what)
 
 void openSession()
 {
-    cause = SessionEnd::Open;
-    reason.clear();
-    ended = false;
+    standing = Standing{};
 }
 
 SessionEnd sessionEnd()
 {
-    return ended ? cause : SessionEnd::Open;
+    return standing.stopped ? standing.end : SessionEnd::Open;
 }
 
 int closeSession()
 {
     checkOutput();
-    if (cause == SessionEnd::ReadFailed)
+    if (standing.end == SessionEnd::ReadFailed)
         report("read standard input");
-    else if (cause == SessionEnd::WriteFailed)
+    else if (standing.end == SessionEnd::WriteFailed)
         report("write standard output");
     else
         return 0;
@@ -154,12 +161,10 @@ bool readKey(char& key)
         return false;
     std::streambuf& in = *std::cin.rdbuf();
     const int ch = skipBlanks(in);
-    if (isEnd(ch)) {
-        ended = true;
-        return false;
-    }
+    if (isEnd(ch))
+        return stop();
     key = Traits::to_char_type(ch);
-    guarded([&in] { return in.sbumpc(); });
+    in.sbumpc();
     return true;
 }
 
@@ -197,12 +202,10 @@ ReadResult readNumber(int& value)
     return ReadResult::NotANumber;
 }
 
-bool pause(const char* prompt)
+void pause(const char* prompt)
 {
     std::cout << prompt;
     char ignored = 0;
-    if (readKey(ignored))
-        return true;
-    std::cout << std::endl;
-    return false;
+    if (!readKey(ignored))
+        std::cout << std::endl;
 }

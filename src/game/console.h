@@ -13,6 +13,7 @@ enum class SessionEnd { Open, InputEnded, ReadFailed, WriteFailed };
 // Starts a dialogue on the current standard streams.
 void openSession();
 
+// Open until a read has given nothing: the one thing the dialogue asks to know whether to go on.
 SessionEnd sessionEnd();
 
 // Flushes standard output and, when a read or a write failed, says why on
@@ -27,6 +28,5 @@ bool readKey(char& key);
 // the prompt's line is finished, as every number is asked for on a prompt's line.
 ReadResult readNumber(int& value);
 
-// Prints the prompt and waits for any character that is not blank; false once
-// the session has ended.
-bool pause(const char* prompt);
+// Prints the prompt and waits for any character that is not blank.
+void pause(const char* prompt);

@@ -8,8 +8,8 @@
 
 namespace {
 
-// Announces the result and waits for the final pause; false when input ended.
-bool finishGame(bool userTookLastCoin, char endRule)
+// Announces the result and waits for the final pause.
+void finishGame(bool userTookLastCoin, char endRule)
 {
     std::cout << std::endl
               << std::endl
@@ -19,7 +19,7 @@ bool finishGame(bool userTookLastCoin, char endRule)
     std::cout << (userWins(userTookLastCoin, endRule) ? "What a great player you are! You won."
                                                       : "You lost. But we have played a good game! ")
               << std::endl;
-    return pause(userTookLastCoin ? "Press c to continue. " : "Enter c to continue. ");
+    pause(userTookLastCoin ? "Press c to continue. " : "Enter c to continue. ");
 }
 
 // Asks until the user gives a legal take; 0 when input ended.
@@ -41,21 +41,22 @@ int askUserTake(int turn, int coinsLeft, int maxTake)
     }
 }
 
-// Each turn returns false when input ended, and leaves coinsLeft at 0 when the game is over.
-bool playUserTurn(int turn, int& coinsLeft, int maxTake, char endRule)
+// Each turn leaves coinsLeft at 0 when the game is over.
+void playUserTurn(int turn, int& coinsLeft, int maxTake, char endRule)
 {
     const int numTaken = askUserTake(turn, coinsLeft, maxTake);
     if (numTaken == 0)
-        return false;
+        return;
     coinsLeft -= numTaken;
-    if (coinsLeft == 0)
-        return finishGame(true, endRule);
+    if (coinsLeft == 0) {
+        finishGame(true, endRule);
+        return;
+    }
     std::cout << "You took " << numTaken << " coins from " << coinsLeft + numTaken << " coins; now " << coinsLeft
               << " coins are left" << std::endl;
-    return true;
 }
 
-bool playComputerTurn(int turn, int& coinsLeft, int maxTake, char endRule)
+void playComputerTurn(int turn, int& coinsLeft, int maxTake, char endRule)
 {
     const int numTaken = chooseComputerTake(coinsLeft, maxTake, endRule);
     std::cout << std::endl
@@ -63,8 +64,7 @@ bool playComputerTurn(int turn, int& coinsLeft, int maxTake, char endRule)
               << coinsLeft - numTaken << " coins are left" << std::endl;
     coinsLeft -= numTaken;
     if (coinsLeft == 0)
-        return finishGame(false, endRule);
-    return true;
+        finishGame(false, endRule);
 }
 
 } // namespace
@@ -79,9 +79,11 @@ void playGame(int numCoins, int maxTake, char endRule, char firstMover)
         ++turn;
         std::cout << std::endl << "*****************************************" << std::endl;
         const bool userMoves = moverNow == 'U';
-        const bool goOn = userMoves ? playUserTurn(turn, coinsLeft, maxTake, endRule)
-                                    : playComputerTurn(turn, coinsLeft, maxTake, endRule);
-        if (!goOn)
+        if (userMoves)
+            playUserTurn(turn, coinsLeft, maxTake, endRule);
+        else
+            playComputerTurn(turn, coinsLeft, maxTake, endRule);
+        if (sessionEnd() != SessionEnd::Open)
             return;
         moverNow = userMoves ? 'C' : 'U';
     }

@@ -5,6 +5,7 @@
 
 #include <iostream>
 
+// "BEGIINING" and "conins" are spelt as players have always seen them, and the tests hold them so.
 void showMenu()
 {
     std::cout << std::endl

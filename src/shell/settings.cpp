@@ -1,7 +1,24 @@
 // SPDX-License-Identifier: MIT
 #include "shell/settings.h"
 
-int numCoins = 12;
-int maxTake = 3;
-char endRule = 'W';
-char firstMover = 'U';
+namespace {
+
+constexpr int defaultCoins = 12;
+constexpr int defaultMaxTake = 3;
+constexpr char defaultEndRule = 'W';
+constexpr char defaultFirstMover = 'U';
+
+} // namespace
+
+int numCoins = defaultCoins;
+int maxTake = defaultMaxTake;
+char endRule = defaultEndRule;
+char firstMover = defaultFirstMover;
+
+void restoreDefaultSettings()
+{
+    numCoins = defaultCoins;
+    maxTake = defaultMaxTake;
+    endRule = defaultEndRule;
+    firstMover = defaultFirstMover;
+}

@@ -6,3 +6,6 @@ extern int numCoins;
 extern int maxTake;
 extern char endRule;    // 'W': taking the last coin wins; 'L': it loses
 extern char firstMover; // 'U': the user moves first; 'C': the computer does
+
+// Sets the four back to the values every run starts from, for a fresh session in the same process.
+void restoreDefaultSettings();

@@ -2,30 +2,32 @@
 // Plays the site in real browsers, with typed keys, and holds what the terminal shows to
 // what a Linux terminal shows for the native program given the same keys at the same
 // moments: the dialogue the C++ tests check byte for byte, echo and line editing included.
-// LASTCOIN_SITE is the built site, LASTCOIN_NATIVE the native program, and LASTCOIN_SINGLE_FILE
-// the single-file page when there is one; CHROMIUM and FIREFOX name the browsers when they are
+// LASTCOIN_SITE is the built site, LASTCOIN_NATIVE the native program, LASTCOIN_TRANSCRIPT the
+// recorder of its terminal (tests/transcript.cpp), and LASTCOIN_SINGLE_FILE the single-file page
+// when there is one; CHROMIUM and FIREFOX name the browsers when they are
 // not chromium and firefox-esr on PATH.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { fileURLToPath, pathToFileURL } from 'node:url';
+import { pathToFileURL } from 'node:url';
 import path from 'node:path';
 import puppeteer from 'puppeteer-core';
 import { browserOptions, serve, screenRows } from './browsers.mjs';
 
-const here = path.dirname(fileURLToPath(import.meta.url));
 const site = process.env.LASTCOIN_SITE;
 const nativeProgram = process.env.LASTCOIN_NATIVE;
 const singleFile = process.env.LASTCOIN_SINGLE_FILE;
-assert.ok(site && nativeProgram, 'LASTCOIN_SITE and LASTCOIN_NATIVE must name the site and the native program');
+const recorder = process.env.LASTCOIN_TRANSCRIPT;
+assert.ok(site && nativeProgram && recorder,
+  'LASTCOIN_SITE, LASTCOIN_NATIVE and LASTCOIN_TRANSCRIPT must name the site, the native program and its recorder');
 
 const patience = 10000;
 const ended = (status) => `[lastcoin ended with status ${status}; press Enter to play again]`;
 
 // The native program on a pseudo-terminal, given the same steps.
 function onLinuxTerminal(steps) {
-  const request = JSON.stringify({ program: nativeProgram, steps });
-  return JSON.parse(execFileSync('python3', [path.join(here, 'native_transcript.py')], { input: request }));
+  const args = [nativeProgram, ...steps.flatMap((step) => (step.ahead ? ['--ahead', step.keys] : [step.keys]))];
+  return JSON.parse(execFileSync(recorder, args, { encoding: 'utf8' }));
 }
 
 // What the page shows once the run has ended: the run's screen, then the page's own line.

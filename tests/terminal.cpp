@@ -1,0 +1,143 @@
+// SPDX-License-Identifier: MIT
+#include "terminal.h"
+
+#include "process.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <fstream>
+#include <poll.h>
+#include <pty.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr std::chrono::milliseconds patience{2000};
+
+} // namespace
+
+Terminal startInTerminal(const std::vector<std::string>& argv, const std::function<void()>& inChild)
+{
+    std::vector<char*> args;
+    for (const std::string& arg : argv)
+        args.push_back(const_cast<char*>(arg.c_str()));
+    args.push_back(nullptr);
+    winsize window{};
+    window.ws_row = 32;
+    window.ws_col = 80;
+    Terminal t;
+    t.pid = forkpty(&t.master, nullptr, nullptr, &window);
+    if (t.pid == 0) {
+        if (inChild)
+            inChild();
+        execv(args[0], args.data());
+        _exit(127);
+    }
+    return t;
+}
+
+bool readScreen(Terminal& t, std::chrono::milliseconds wait)
+{
+    pollfd p{t.master, POLLIN, 0};
+    if (poll(&p, 1, static_cast<int>(wait.count())) <= 0)
+        return true;
+    char buf[4096];
+    const ssize_t n = read(t.master, buf, sizeof buf);
+    if (n <= 0)
+        return false;
+    t.screen.append(buf, static_cast<size_t>(n));
+    return true;
+}
+
+bool waitFor(Terminal& t, const std::string& text)
+{
+    const auto deadline = Clock::now() + patience;
+    for (;;) {
+        const size_t at = t.screen.find(text, t.readUpTo);
+        if (at != std::string::npos) {
+            t.readUpTo = at + text.size();
+            return true;
+        }
+        if (Clock::now() > deadline || !readScreen(t, std::chrono::milliseconds(50)))
+            return false;
+    }
+}
+
+void drainScreen(Terminal& t)
+{
+    for (size_t before = t.screen.size() + 1; t.master >= 0 && before != t.screen.size();) {
+        before = t.screen.size();
+        if (!readScreen(t, std::chrono::milliseconds(50)))
+            return;
+    }
+}
+
+void type(Terminal& t, const std::string& keys)
+{
+    for (size_t done = 0; done < keys.size();) {
+        const ssize_t n = write(t.master, keys.data() + done, keys.size() - done);
+        if (n <= 0) {
+            ADD_FAILURE() << "the terminal took no more keys";
+            return;
+        }
+        done += static_cast<size_t>(n);
+    }
+}
+
+void hangUp(Terminal& t)
+{
+    close(t.master);
+    t.master = -1;
+}
+
+int waitForExit(Terminal& t)
+{
+    const auto deadline = Clock::now() + patience;
+    int status = 0;
+    bool killed = false;
+    while (!killed && waitpid(t.pid, &status, WNOHANG) != t.pid) {
+        if (Clock::now() > deadline) {
+            kill(t.pid, SIGKILL);
+            waitpid(t.pid, &status, 0);
+            killed = true;
+        }
+        if (t.master < 0 || !readScreen(t, std::chrono::milliseconds(20)))
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    if (t.master >= 0) {
+        drainScreen(t);
+        hangUp(t);
+    }
+    return killed ? -1 : exitStatus(status);
+}
+
+bool waitUntilReading(pid_t pid, std::chrono::milliseconds wait)
+{
+    const std::string path = "/proc/" + std::to_string(pid) + "/syscall";
+    const auto deadline = Clock::now() + wait;
+    while (Clock::now() < deadline) {
+        std::ifstream file(path);
+        std::string number;
+        std::string fd;
+        if (file >> number >> fd && number == std::to_string(SYS_read) && fd == "0x0")
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return false;
+}
+
+long readsDone(pid_t pid)
+{
+    std::ifstream file("/proc/" + std::to_string(pid) + "/io");
+    for (std::string field; file >> field;) {
+        long count = 0;
+        if (field == "syscr:" && file >> count)
+            return count;
+    }
+    return -1;
+}

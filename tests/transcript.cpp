@@ -1,0 +1,156 @@
+// SPDX-License-Identifier: MIT
+// Records what a Linux terminal shows while keys are typed to a program, for the browser tests
+// to hold the page to. Usage: lastcoin_transcript PROGRAM [--ahead KEYS] KEYS...
+// Keys given with --ahead are typed before the program starts; each other step is typed once
+// the program waits in a read, as a user types at a prompt. Prints, as JSON, the screen before
+// each step and at the end (one string a row, as xterm.js gives it, empty rows at the end left
+// out), the cursor's place at the end, and the exit status.
+#include "terminal.h"
+
+#include <cstdio>
+#include <string>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using Rows = std::vector<std::string>;
+
+struct Screen {
+    Rows rows{""};
+    size_t row = 0;
+    size_t col = 0;
+};
+
+void newLine(Screen& s)
+{
+    ++s.row;
+    if (s.rows.size() <= s.row)
+        s.rows.resize(s.row + 1);
+}
+
+// The text as an 80-column terminal lays it out.
+Screen render(const std::string& text)
+{
+    Screen s;
+    for (const char ch : text) {
+        if (ch == '\r') {
+            s.col = 0;
+        } else if (ch == '\n') {
+            newLine(s);
+        } else if (ch == '\b') {
+            s.col = s.col > 0 ? s.col - 1 : 0;
+        } else if (static_cast<unsigned char>(ch) >= ' ') {
+            if (s.col == 80) {
+                newLine(s);
+                s.col = 0;
+            }
+            std::string& line = s.rows[s.row];
+            if (line.size() <= s.col)
+                line.resize(s.col + 1, ' ');
+            line[s.col++] = ch;
+        }
+    }
+    return s;
+}
+
+Rows trimmed(Rows rows)
+{
+    while (!rows.empty() && rows.back().empty())
+        rows.pop_back();
+    return rows;
+}
+
+std::string json(const std::string& text)
+{
+    std::string out = "\"";
+    for (const char ch : text) {
+        if (ch == '"' || ch == '\\') {
+            out += '\\';
+            out += ch;
+        } else if (static_cast<unsigned char>(ch) < ' ') {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\u%04x", ch);
+            out += escaped;
+        } else {
+            out += ch;
+        }
+    }
+    return out + "\"";
+}
+
+std::string json(const Rows& rows)
+{
+    std::string out = "[";
+    for (size_t i = 0; i < rows.size(); ++i)
+        out += (i > 0 ? "," : "") + json(rows[i]);
+    return out + "]";
+}
+
+int fail(const std::string& why)
+{
+    std::fprintf(stderr, "lastcoin_transcript: %s\n", why.c_str());
+    return 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 2)
+        return fail("usage: lastcoin_transcript PROGRAM [--ahead KEYS] KEYS...");
+    std::string ahead;
+    std::vector<std::string> steps;
+    for (int i = 2; i < argc; ++i) {
+        if (std::string(argv[i]) == "--ahead" && i + 1 < argc)
+            ahead += argv[++i];
+        else
+            steps.emplace_back(argv[i]);
+    }
+    // The program starts only once the keys typed ahead are in the terminal.
+    int go[2];
+    if (pipe(go) != 0)
+        return fail("no pipe");
+    Terminal t = startInTerminal({argv[1]}, [go] {
+        char ready = 0;
+        close(go[1]);
+        if (read(go[0], &ready, 1) != 1)
+            _exit(127);
+        close(go[0]);
+    });
+    close(go[0]);
+    if (t.pid < 0)
+        return fail("no terminal");
+    type(t, ahead);
+    if (write(go[1], "", 1) != 1)
+        return fail("the program did not start");
+    close(go[1]);
+
+    std::vector<Rows> snapshots;
+    long reads = 0;
+    for (const std::string& keys : steps) {
+        // Waits until the read that took the last step's keys has returned and the next one waits.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!(waitUntilReading(t.pid, std::chrono::milliseconds(20)) && readsDone(t.pid) > reads)) {
+            if (std::chrono::steady_clock::now() > deadline || readsDone(t.pid) < 0)
+                return fail("the program did not wait for input before " + json(keys));
+        }
+        drainScreen(t);
+        snapshots.push_back(trimmed(render(t.screen).rows));
+        reads = readsDone(t.pid);
+        type(t, keys);
+    }
+    const int status = waitForExit(t);
+    if (status < 0)
+        return fail("the program did not end");
+    const Screen last = render(t.screen);
+
+    std::string out = "{\"snapshots\":[";
+    for (size_t i = 0; i < snapshots.size(); ++i)
+        out += (i > 0 ? "," : "") + json(snapshots[i]);
+    out += "],\"final\":" + json(last.rows) + ",\"cursor\":[" + std::to_string(last.row) + "," +
+           std::to_string(last.col) + "],\"status\":" + std::to_string(status) + "}\n";
+    std::fputs(out.c_str(), stdout);
+    return 0;
+}
