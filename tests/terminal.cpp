@@ -17,13 +17,14 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-constexpr std::chrono::milliseconds patience{2000};
+constexpr std::chrono::milliseconds promptPatience{2000};
 
 } // namespace
 
 Terminal startInTerminal(const std::vector<std::string>& argv, const std::function<void()>& inChild)
 {
     std::vector<char*> args;
+    args.reserve(argv.size() + 1);
     for (const std::string& arg : argv)
         args.push_back(const_cast<char*>(arg.c_str()));
     args.push_back(nullptr);
@@ -56,7 +57,7 @@ bool readScreen(Terminal& t, std::chrono::milliseconds wait)
 
 bool waitFor(Terminal& t, const std::string& text)
 {
-    const auto deadline = Clock::now() + patience;
+    const auto deadline = Clock::now() + promptPatience;
     for (;;) {
         const size_t at = t.screen.find(text, t.readUpTo);
         if (at != std::string::npos) {
@@ -97,7 +98,7 @@ void hangUp(Terminal& t)
 
 int waitForExit(Terminal& t)
 {
-    const auto deadline = Clock::now() + patience;
+    const auto deadline = Clock::now() + promptPatience;
     int status = 0;
     bool killed = false;
     while (!killed && waitpid(t.pid, &status, WNOHANG) != t.pid) {
@@ -116,10 +117,10 @@ int waitForExit(Terminal& t)
     return killed ? -1 : exitStatus(status);
 }
 
-bool waitUntilReading(pid_t pid, std::chrono::milliseconds wait)
+bool waitUntilReading(pid_t pid, std::chrono::milliseconds patience)
 {
     const std::string path = "/proc/" + std::to_string(pid) + "/syscall";
-    const auto deadline = Clock::now() + wait;
+    const auto deadline = Clock::now() + patience;
     while (Clock::now() < deadline) {
         std::ifstream file(path);
         std::string number;

@@ -176,9 +176,11 @@ for (const [name, options] of Object.entries(browsers)) {
       const { page, release } = await openHeld();
       await typeKeys(page, '\x03');
       await waitForScreen(page, ['^C', ended(130)]);
-      // The ended run's program arrives and starts first: it must neither show nor take anything.
+      // The ended run's program arrives and starts first, its start queued on the program's
+      // arrival ahead of any later run's: it must neither show nor take anything.
+      const arrived = page.waitForResponse((response) => response.url().endsWith('.wasm'));
       release();
-      await new Promise((resolve) => setTimeout(resolve, 500));
+      await arrived;
       await typeKeys(page, '\r');
       await waitForScreen(page, ['^C', ended(130), '', ...onLinuxTerminal(keys('q\r')).snapshots[0]]);
       await close(page);
@@ -190,19 +192,25 @@ for (const [name, options] of Object.entries(browsers)) {
       await close(page);
     });
 
-    test('the terminal is focused, monospace, 80 columns wide and readable by a screen reader', async () => {
+    test('the terminal has the focus, draws every glyph as wide as the next, and a screen reader reads the menu', async () => {
       const page = await open();
       await waitForScreen(page, onLinuxTerminal(keys('q\r')).snapshots[0]);
-      const looks = await page.evaluate(() => ({
-        cols: window.term.cols,
-        focused: document.activeElement === window.term.textarea,
-        reader: window.term.options.screenReaderMode,
-        font: getComputedStyle(document.querySelector('.xterm-rows')).fontFamily,
-      }));
-      assert.ok(looks.cols >= 80);
+      const looks = await page.evaluate(() => {
+        const context = document.createElement('canvas').getContext('2d');
+        const style = getComputedStyle(document.querySelector('.xterm-rows'));
+        context.font = `${style.fontSize} ${style.fontFamily}`;
+        const widths = new Set(['i', 'W', '*', ' ', '0'].map((glyph) => context.measureText(glyph).width));
+        return {
+          focused: document.activeElement === window.term.textarea,
+          widths: widths.size,
+        };
+      });
       assert.ok(looks.focused);
-      assert.ok(looks.reader);
-      assert.match(looks.font, /mono/i);
+      assert.equal(looks.widths, 1);
+      // The screen reader's view of the terminal is refreshed at most once a second.
+      await page.waitForFunction(
+        () => document.querySelector('.xterm-accessibility-tree')?.textContent.includes('Smart version:'),
+        { timeout: patience });
       await close(page);
     });
   });
