@@ -120,7 +120,12 @@ native() {
 browsers() {
   LASTCOIN_SITE="$PWD/build-web/site" LASTCOIN_SINGLE_FILE="$PWD/build-web/lastcoin.html" \
     LASTCOIN_NATIVE="$PWD/build-ci/gcc/lastcoin" LASTCOIN_TRANSCRIPT="$PWD/build-ci/gcc/tests/lastcoin_transcript" \
-    node --test --test-reporter=dot web/test/site.test.mjs
+    node --test --test-reporter=dot web/test/site.test.mjs web/test/app.test.mjs
+}
+
+# Lighthouse's scores, median of three, on a phone and on a desktop, with floors a busy machine holds.
+lighthouse() {
+  node web/test/lighthouse.mjs build-web/site 3 --check
 }
 
 # A configure without GoogleTest leaves the tests out and still builds the game.
@@ -143,14 +148,18 @@ stage without-gtest without_gtest
 stage readme python3 scripts/run-readme.py "$PWD/build-ci/readme"
 for name in lint without-gtest clang sanitize; do finish "$name" || true; done
 # The site is played against the native program's transcripts.
-built=yes
-finish native || built=
-finish web || built=
-if [ -n "$built" ]; then
-  stage browsers browsers
-  finish browsers || true
+late=()
+if finish web; then
+  stage lighthouse lighthouse
+  late+=(lighthouse)
+  if finish native; then
+    stage browsers browsers
+    finish browsers || true
+  fi
+else
+  finish native || true
 fi
-for name in fuzz ninja readme; do finish "$name" || true; done
+for name in "${late[@]}" fuzz ninja readme; do finish "$name" || true; done
 wait
 
 if [ ${#failed[@]} -gt 0 ]; then

@@ -34,11 +34,22 @@ term.write(${JSON.stringify(menu)});
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 const kilobytes = (bytes) => (bytes / 1000).toFixed(1) + ' KB';
 
-// Milliseconds from navigation to the menu's last line on the terminal, each load in a fresh
-// profile so that nothing is cached; and the files the page fetched.
+// Milliseconds from navigation to the menu's last line on the terminal, each first visit in a
+// fresh profile so that nothing is cached, then the second visit in that profile, from the
+// worker's cache where the site has one; and the files the page fetched.
+function menuShown(page) {
+  return page.waitForFunction((end) => {
+    const buffer = window.term && window.term.buffer.active;
+    for (let row = 0; buffer && row < buffer.length; row++)
+      if (buffer.getLine(row).translateToString(true) === end) return performance.now();
+    return false;
+  }, { polling: 'raf', timeout: 10000 }, menuEnd).then((handle) => handle.jsonValue());
+}
+
 async function timeLoads(browser, folder) {
   const server = await serve(folder);
-  const times = [];
+  const first = [];
+  const second = [];
   const fetched = new Set();
   for (let i = 0; i < loads; i++) {
     const context = await browser.createBrowserContext();
@@ -48,17 +59,15 @@ async function timeLoads(browser, folder) {
       if (url.origin === server.origin) fetched.add(url.pathname === '/' ? 'index.html' : url.pathname.slice(1));
     });
     await page.goto(server.origin + '/', { waitUntil: 'domcontentloaded' });
-    const handle = await page.waitForFunction((end) => {
-      const buffer = window.term && window.term.buffer.active;
-      for (let row = 0; buffer && row < buffer.length; row++)
-        if (buffer.getLine(row).translateToString(true) === end) return performance.now();
-      return false;
-    }, { polling: 'raf', timeout: 10000 }, menuEnd);
-    times.push(await handle.jsonValue());
+    first.push(await menuShown(page));
+    await page.evaluate(() => navigator.serviceWorker && navigator.serviceWorker.getRegistration()
+      .then((registration) => registration && navigator.serviceWorker.ready));
+    await page.goto(server.origin + '/', { waitUntil: 'domcontentloaded' });
+    second.push(await menuShown(page));
     await context.close();
   }
   server.close();
-  return { time: median(times), fetched: [...fetched] };
+  return { first: median(first), second: median(second), fetched: [...fetched] };
 }
 
 function weight(folder, files) {
@@ -79,11 +88,13 @@ for (const [name, options] of Object.entries(browserOptions())) {
   const bare = await timeLoads(browser, floor);
   await browser.close();
   const sent = weight(site, page.fetched);
-  const all = weight(site, fs.readdirSync(site));
+  const all = weight(site, fs.readdirSync(site, { recursive: true }).filter((file) => fs.statSync(path.join(site, file)).isFile()));
   console.log(`${name}: the page fetches ${page.fetched.join(', ')}`);
   console.log(`  transfer: ${kilobytes(sent.raw)} raw, ${kilobytes(sent.gzipped)} gzipped (goal <= 160 KB);` +
     ` the whole folder ${kilobytes(all.raw)} raw, ${kilobytes(all.gzipped)} gzipped`);
-  console.log(`  menu visible after ${page.time.toFixed(0)} ms; floor ${bare.time.toFixed(0)} ms;` +
-    ` ratio ${(page.time / bare.time).toFixed(2)} (goal <= 1.5), median of ${loads} cold loads`);
+  console.log(`  menu visible after ${page.first.toFixed(0)} ms; floor ${bare.first.toFixed(0)} ms;` +
+    ` ratio ${(page.first / bare.first).toFixed(2)} (goal <= 1.5), median of ${loads} cold loads`);
+  console.log(`  second visit: menu after ${page.second.toFixed(0)} ms; floor ${bare.second.toFixed(0)} ms` +
+    ` (the site from its worker; the floor fetched again, as the bench's server forbids caching)`);
 }
 fs.rmSync(floor, { recursive: true });

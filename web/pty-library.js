@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Standard input and output of the program are the page's terminal: Module.readInput
 // resolves with the next bytes typed (an empty array at the end of input) and
-// Module.writeOutput takes what the program writes.
+// Module.writeOutput takes what the program writes, returning a promise when the program
+// must wait before it writes more. A wait that ends at once costs nothing.
 mergeInto(LibraryManager.library, {
   fd_read__deps: ['$Asyncify'],
   fd_read: function (fd, iov, iovcnt, pnum) {
@@ -21,15 +22,21 @@ mergeInto(LibraryManager.library, {
       });
     });
   },
+  fd_write__deps: ['$Asyncify'],
   fd_write: function (fd, iov, iovcnt, pnum) {
-    var written = 0;
-    for (var i = 0; i < iovcnt; i++) {
-      var ptr = HEAPU32[(iov + i * 8) >> 2];
-      var len = HEAPU32[(iov + i * 8 + 4) >> 2];
-      Module['writeOutput'](HEAPU8.subarray(ptr, ptr + len));
-      written += len;
-    }
-    HEAPU32[pnum >> 2] = written;
-    return 0;
+    return Asyncify.handleSleep(function (wakeUp) {
+      var written = 0;
+      var waits = [];
+      for (var i = 0; i < iovcnt; i++) {
+        var ptr = HEAPU32[(iov + i * 8) >> 2];
+        var len = HEAPU32[(iov + i * 8 + 4) >> 2];
+        var wait = Module['writeOutput'](HEAPU8.subarray(ptr, ptr + len));
+        if (wait) waits.push(wait);
+        written += len;
+      }
+      HEAPU32[pnum >> 2] = written;
+      if (waits.length === 0) wakeUp(0);
+      else Promise.all(waits).then(function () { wakeUp(0); });
+    });
   },
 });

@@ -1,6 +1,8 @@
 # SPDX-License-Identifier: MIT
 # cmake -D SITE=dir -D PROGRAM=file -D OUT=file -P single-file.cmake: the site as one HTML file
-# that opens from file://, its style and scripts inline and the program inside its script.
+# that opens from file://, its style and scripts inline and the program inside its script. A
+# page opened from disk has no manifest, worker or other files beside it, and its inline
+# scripts are its own, so it goes without those links and without the site's CSP.
 file(READ ${SITE}/index.html page)
 file(READ ${SITE}/xterm.css style)
 
@@ -14,8 +16,24 @@ function(replace_in_page text by)
   set(page "${page}" PARENT_SCOPE)
 endfunction()
 
-replace_in_page("<link rel=\"preload\" href=\"lastcoin.wasm\" as=\"fetch\" type=\"application/wasm\" crossorigin>\n" "")
+# Removes the one line of the page that begins with the text.
+function(remove_line start)
+  string(REGEX MATCH "\n${start}[^\n]*" line "${page}")
+  if(NOT line)
+    message(FATAL_ERROR "index.html no longer has a line beginning with: ${start}")
+  endif()
+  string(REPLACE "${line}" "" page "${page}")
+  set(page "${page}" PARENT_SCOPE)
+endfunction()
+
+remove_line("<meta http-equiv=\"Content-Security-Policy\"")
+remove_line("<link rel=\"manifest\"")
+remove_line("<link rel=\"apple-touch-icon\"")
+remove_line("<link rel=\"preload\" href=\"lastcoin.wasm\"")
+replace_in_page("<link rel=\"icon\" href=\"icons/icon.svg\" type=\"image/svg+xml\">" "<link rel=\"icon\" href=\"data:,\">")
 replace_in_page("<link rel=\"stylesheet\" href=\"xterm.css\">" "<style>\n${style}</style>")
+# Inline scripts run as they are met, so they go at the end of the body, in the same order.
+set(scripts "")
 foreach(script xterm.js xterm-pty.js lastcoin.js terminal.js)
   set(file ${SITE}/${script})
   if(script STREQUAL "lastcoin.js")
@@ -23,10 +41,8 @@ foreach(script xterm.js xterm-pty.js lastcoin.js terminal.js)
   endif()
   file(READ ${file} code)
   string(REPLACE "</script" "<\\/script" code "${code}")
-  string(REGEX MATCH "<script src=\"${script}\"[^>]*></script>" tag "${page}")
-  if(NOT tag)
-    message(FATAL_ERROR "index.html no longer loads ${script}")
-  endif()
-  replace_in_page("${tag}" "<script>\n${code}</script>")
+  remove_line("<script defer src=\"${script}\"")
+  string(APPEND scripts "<script>\n${code}</script>\n")
 endforeach()
+replace_in_page("</body>" "${scripts}</body>")
 file(WRITE ${OUT} "${page}")

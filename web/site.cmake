@@ -12,8 +12,8 @@ function(copy_script from to)
   file(WRITE ${SITE}/${to} "${text}")
 endfunction()
 
-file(COPY ${SOURCE}/index.html ${SOURCE}/terminal.js ${PROGRAM}/lastcoin.js ${PROGRAM}/lastcoin.wasm
-  DESTINATION ${SITE})
+file(COPY ${SOURCE}/index.html ${SOURCE}/terminal.js ${SOURCE}/manifest.webmanifest ${SOURCE}/icons
+  ${PROGRAM}/lastcoin.js ${PROGRAM}/lastcoin.wasm DESTINATION ${SITE})
 copy_script(${NPM}/@xterm/xterm/lib/xterm.js xterm.js)
 copy_script(${NPM}/xterm-pty/index.js xterm-pty.js)
 file(COPY ${NPM}/@xterm/xterm/css/xterm.css DESTINATION ${SITE})
@@ -42,8 +42,25 @@ file(WRITE ${SITE}/NOTICES.txt
   "This site holds lastcoin, built to WebAssembly with Emscripten, and the terminal it\n"
   "plays in. Their licences follow. The program also holds LLVM's libc++ and libc++abi,\n"
   "under the Apache License 2.0 with LLVM Exceptions, which asks for no notice in this form.\n"
-  "${rule}lastcoin (lastcoin.wasm, lastcoin.js, terminal.js, index.html)\n\n${lastcoin}"
+  "${rule}lastcoin (lastcoin.wasm, lastcoin.js, terminal.js, sw.js, index.html, manifest.webmanifest, icons)\n\n${lastcoin}"
   "${rule}xterm.js (xterm.js, xterm.css)\n\n${xterm}"
   "${rule}xterm-pty (xterm-pty.js)\n\n${pty}"
   "${rule}Emscripten's runtime (lastcoin.js, lastcoin.wasm)\n\n${emscripten}"
   "${rule}musl, the C library in lastcoin.wasm\n\n${musl}")
+
+# The service worker keeps every file of the site, under a version drawn from their contents.
+file(GLOB_RECURSE files RELATIVE ${SITE} ${SITE}/*)
+list(SORT files)
+set(digests "")
+set(quoted "'./'")
+foreach(file IN LISTS files)
+  file(SHA256 ${SITE}/${file} digest)
+  string(APPEND digests "${file} ${digest}\n")
+  string(APPEND quoted ", '${file}'")
+endforeach()
+string(SHA256 version "${digests}")
+string(SUBSTRING ${version} 0 16 version)
+file(READ ${SOURCE}/sw.js worker)
+string(REPLACE "@VERSION@" "${version}" worker "${worker}")
+string(REPLACE "@FILES@" "${quoted}" worker "${worker}")
+file(WRITE ${SITE}/sw.js "${worker}")

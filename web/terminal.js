@@ -19,13 +19,20 @@
   term.open(document.getElementById('terminal'));
   term.focus();
 
-  // The program is fetched once and instantiated afresh for each run; the single-file page
-  // has it inside lastcoin.js.
+  // The program is fetched once and instantiated afresh for each run; a fetch that failed is
+  // tried again by the next run. The single-file page has it inside lastcoin.js.
   var wasm = document.currentScript.dataset.wasm;
-  var program = !wasm ? Promise.resolve(undefined) : fetch(wasm).then(function (response) {
-    if (!response.ok) throw new Error(wasm + ': ' + response.status);
-    return response.arrayBuffer();
-  });
+  var program = null;
+  function loadProgram() {
+    if (!program) {
+      program = !wasm ? Promise.resolve(undefined) : fetch(wasm).then(function (response) {
+        if (!response.ok) throw new Error(wasm + ': ' + response.status);
+        return response.arrayBuffer();
+      });
+      program.catch(function () { program = null; });
+    }
+    return program;
+  }
 
   // Lines typed and not yet read, in order; null stands for an end of input.
   var typed = [];
@@ -54,19 +61,37 @@
   var runs = 0;
   var atLineStart = true;
 
+  // As a terminal's output buffer does, a writer waits once it is ahead of the screen by more
+  // than this many bytes, so that a flood of output never piles up. The pty hands its output to
+  // the terminal a piece at a time, as fast as the terminal draws it, and says when little is
+  // left to hand over; that is when waiting writers go on.
+  var outputWindow = 65536;
+  var unwritten = 0;
+  var writers = [];
+  slave.onWritable(function () {
+    unwritten = 0;
+    writers.splice(0).forEach(function (resume) { resume(); });
+  });
+  function drained() {
+    return new Promise(function (resume) { writers.push(resume); });
+  }
+
   function play() {
     var self = (run = ++runs);
     // A run ended by Ctrl-C while it loaded or waited gets no more input and shows nothing.
     var current = function () { return run === self; };
-    program
+    loadProgram()
       .then(function (binary) {
         return createLastcoin({
           wasmBinary: binary,
           readInput: function (room) { return current() ? nextInput(room) : new Promise(function () {}); },
+          // Resolves, when it returns a promise, once the program may write again.
           writeOutput: function (bytes) {
-            if (!current() || bytes.length === 0) return;
+            if (!current() || bytes.length === 0) return undefined;
             atLineStart = bytes[bytes.length - 1] === 10;
             slave.write(Array.from(bytes));
+            unwritten += bytes.length;
+            return unwritten > outputWindow ? drained() : undefined;
           },
         });
       })
@@ -111,4 +136,10 @@
   });
 
   play();
+
+  // Served over HTTP(S), the site keeps itself for play without a network; the single-file
+  // page, which has no manifest, has no worker either.
+  if (navigator.serviceWorker && /^https?:$/.test(location.protocol) && document.querySelector('link[rel="manifest"]')) {
+    navigator.serviceWorker.register('sw.js').catch(function (error) { console.warn(error); });
+  }
 })();

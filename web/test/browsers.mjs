@@ -5,6 +5,7 @@ import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import http from 'node:http';
 import path from 'node:path';
+import zlib from 'node:zlib';
 
 function onPath(name) {
   try {
@@ -28,12 +29,14 @@ export function browserOptions() {
 
 const types = {
   '.html': 'text/html; charset=utf-8', '.js': 'text/javascript; charset=utf-8', '.css': 'text/css; charset=utf-8',
-  '.wasm': 'application/wasm', '.txt': 'text/plain; charset=utf-8',
+  '.wasm': 'application/wasm', '.txt': 'text/plain; charset=utf-8', '.webmanifest': 'application/manifest+json',
+  '.png': 'image/png', '.svg': 'image/svg+xml',
 };
 
-// Serves the folder as any static host would, with no special headers; resolves with the
-// server, its origin set.
-export function serve(folder) {
+// Serves the folder as any static host would, with no special headers, or as the common
+// static hosts do, gzipped, cached for ten minutes and revalidated by date ({ asHosts: true });
+// resolves with the server, its origin set.
+export function serve(folder, { asHosts = false } = {}) {
   const root = path.resolve(folder);
   const server = http.createServer((request, response) => {
     const name = decodeURIComponent(new URL(request.url, 'http://host').pathname);
@@ -42,8 +45,22 @@ export function serve(folder) {
       response.writeHead(404).end();
       return;
     }
-    response.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream', 'Cache-Control': 'no-store' });
-    fs.createReadStream(file).pipe(response);
+    const type = types[path.extname(file)] || 'application/octet-stream';
+    if (!asHosts) {
+      response.writeHead(200, { 'Content-Type': type, 'Cache-Control': 'no-store' });
+      fs.createReadStream(file).pipe(response);
+      return;
+    }
+    const modified = fs.statSync(file).mtime.toUTCString();
+    if (request.headers['if-modified-since'] === modified) {
+      response.writeHead(304, { 'Cache-Control': 'max-age=600', 'Last-Modified': modified }).end();
+      return;
+    }
+    const gzip = /\bgzip\b/.test(request.headers['accept-encoding'] || '') && !type.startsWith('image/png');
+    response.writeHead(200, { 'Content-Type': type, 'Cache-Control': 'max-age=600', 'Last-Modified': modified,
+      ...(gzip ? { 'Content-Encoding': 'gzip', Vary: 'Accept-Encoding' } : {}) });
+    const stream = fs.createReadStream(file);
+    (gzip ? stream.pipe(zlib.createGzip({ level: 9 })) : stream).pipe(response);
   });
   return new Promise((resolve) => {
     server.listen(0, '127.0.0.1', () => {

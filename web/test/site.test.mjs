@@ -2,81 +2,20 @@
 // Plays the site in real browsers, with typed keys, and holds what the terminal shows to
 // what a Linux terminal shows for the native program given the same keys at the same
 // moments: the dialogue the C++ tests check byte for byte, echo and line editing included.
-// LASTCOIN_SITE is the built site, LASTCOIN_NATIVE the native program, LASTCOIN_TRANSCRIPT the
-// recorder of its terminal (tests/transcript.cpp), and LASTCOIN_SINGLE_FILE the single-file page
-// when there is one; CHROMIUM and FIREFOX name the browsers when they are
-// not chromium and firefox-esr on PATH.
+// LASTCOIN_SITE is the built site and LASTCOIN_SINGLE_FILE the single-file page when there is
+// one (see dialogue.mjs for the rest); CHROMIUM and FIREFOX name the browsers when they are not
+// chromium and firefox-esr on PATH.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { execFileSync } from 'node:child_process';
 import { pathToFileURL } from 'node:url';
 import path from 'node:path';
 import puppeteer from 'puppeteer-core';
-import { browserOptions, serve, screenRows } from './browsers.mjs';
+import { browserOptions, serve } from './browsers.mjs';
+import { ended, endedScreen, keys, onLinuxTerminal, patience, play, typeKeys, waitForScreen } from './dialogue.mjs';
 
 const site = process.env.LASTCOIN_SITE;
-const nativeProgram = process.env.LASTCOIN_NATIVE;
 const singleFile = process.env.LASTCOIN_SINGLE_FILE;
-const recorder = process.env.LASTCOIN_TRANSCRIPT;
-assert.ok(site && nativeProgram && recorder,
-  'LASTCOIN_SITE, LASTCOIN_NATIVE and LASTCOIN_TRANSCRIPT must name the site, the native program and its recorder');
-
-const patience = 10000;
-const ended = (status) => `[lastcoin ended with status ${status}; press Enter to play again]`;
-
-// The native program on a pseudo-terminal, given the same steps.
-function onLinuxTerminal(steps) {
-  const args = [nativeProgram, ...steps.flatMap((step) => (step.ahead ? ['--ahead', step.keys] : [step.keys]))];
-  return JSON.parse(execFileSync(recorder, args, { encoding: 'utf8' }));
-}
-
-// What the page shows once the run has ended: the run's screen, then the page's own line.
-function endedScreen(native) {
-  const [row, col] = native.cursor;
-  return [...native.final.slice(0, col > 0 ? row + 1 : row), ended(native.status)];
-}
-
-async function waitForScreen(page, expected) {
-  const deadline = Date.now() + patience;
-  let rows;
-  while (Date.now() < deadline) {
-    rows = await screenRows(page);
-    if (JSON.stringify(rows) === JSON.stringify(expected)) return;
-    await new Promise((resolve) => setTimeout(resolve, 20));
-  }
-  assert.deepEqual(rows, expected);
-}
-
-const namedKeys = {
-  '\r': ['Enter'], '\x7f': ['Backspace'], '\x04': ['Control', 'KeyD'], '\x03': ['Control', 'KeyC'], '\x15': ['Control', 'KeyU'],
-};
-
-async function typeKeys(page, keys) {
-  for (const key of keys) {
-    const chord = namedKeys[key];
-    if (!chord) await page.keyboard.type(key);
-    else if (chord.length === 1) await page.keyboard.press(chord[0]);
-    else {
-      await page.keyboard.down(chord[0]);
-      await page.keyboard.press(chord[1]);
-      await page.keyboard.up(chord[0]);
-    }
-  }
-}
-
-// Types each step once the screen shows what the Linux terminal showed at that moment.
-async function play(page, steps) {
-  const native = onLinuxTerminal(steps);
-  const typed = steps.filter((step) => !step.ahead);
-  for (let i = 0; i < typed.length; i++) {
-    await waitForScreen(page, native.snapshots[i]);
-    await typeKeys(page, typed[i].keys);
-  }
-  await waitForScreen(page, endedScreen(native));
-  return native;
-}
-
-const keys = (...lines) => lines.map((line) => ({ keys: line }));
+assert.ok(site, 'LASTCOIN_SITE must name the site');
 
 const scenarios = {
   'every command, then q': keys('n\r', '5\r', 'm\r', '2\r', 'l\r', 'w\r', 'c\r', 'u\r', 'N\r', 'q\r'),
@@ -106,11 +45,13 @@ for (const [name, options] of Object.entries(browsers)) {
       await browser.close();
     });
 
-    // A fresh page, with every console error and every request for anything off the site noted.
+    // A fresh page in a fresh profile, so that no earlier page's worker serves it, with every
+    // console error and every request for anything off the site noted.
     async function open(prepare, address = server.origin + '/') {
       const origin = new URL(address).origin === 'null' ? address : new URL(address).origin;
       problems = [];
-      const page = await browser.newPage();
+      const context = await browser.createBrowserContext();
+      const page = await context.newPage();
       page.on('console', (message) => {
         if (message.type() === 'error') problems.push(`console: ${message.text()}`);
       });
@@ -125,7 +66,7 @@ for (const [name, options] of Object.entries(browsers)) {
     }
 
     async function close(page) {
-      await page.close();
+      await page.browserContext().close();
       assert.deepEqual(problems, []);
     }
 

@@ -1,0 +1,199 @@
+// SPDX-License-Identifier: MIT
+// The site as an app, in Chromium: played with the server gone after a first visit, installable,
+// updated by the second load, recovering from a failed load, and answering at once under a flood
+// of input. LASTCOIN_SITE is the built site (see dialogue.mjs for the rest).
+import { after, before, describe, test } from 'node:test';
+import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import puppeteer from 'puppeteer-core';
+import { browserOptions, serve } from './browsers.mjs';
+import { ended, keys, onLinuxTerminal, patience, play, typeKeys, waitForScreen } from './dialogue.mjs';
+
+const site = process.env.LASTCOIN_SITE;
+assert.ok(site, 'LASTCOIN_SITE must name the site');
+
+// Each test gets its own server, so its own origin, and no worker of another test's.
+async function served(folder = site) {
+  const server = await serve(folder, { asHosts: true });
+  const stop = () => new Promise((resolve) => {
+    server.closeAllConnections();
+    server.close(resolve);
+  });
+  return { origin: server.origin, stop };
+}
+
+// Resolves once the site's worker controls the page and has kept every file.
+function workerReady(page) {
+  return page.evaluate(async () => {
+    await navigator.serviceWorker.ready;
+    if (!navigator.serviceWorker.controller) {
+      await new Promise((resolve) => navigator.serviceWorker.addEventListener('controllerchange', resolve, { once: true }));
+    }
+    return (await caches.keys()).filter((name) => name.startsWith('lastcoin-'));
+  });
+}
+
+function noted(page) {
+  const problems = [];
+  page.on('console', (message) => {
+    if (message.type() === 'error') problems.push(`console: ${message.text()}`);
+  });
+  page.on('pageerror', (error) => problems.push(`page: ${error.message}`));
+  return problems;
+}
+
+const menuOnly = () => onLinuxTerminal(keys('q\r')).snapshots[0];
+
+describe('chromium', () => {
+  let browser;
+  before(async () => {
+    browser = await puppeteer.launch(browserOptions().chromium);
+  });
+  after(async () => {
+    await browser.close();
+  });
+
+  async function freshPage() {
+    const context = await browser.createBrowserContext();
+    const page = await context.newPage();
+    return { page, problems: noted(page), done: () => context.close() };
+  }
+
+  test('a game plays with the server gone, after a first visit', async () => {
+    const { origin, stop } = await served();
+    const { page, problems, done } = await freshPage();
+    await page.goto(origin + '/');
+    await waitForScreen(page, menuOnly());
+    assert.equal((await workerReady(page)).length, 1);
+    await stop();
+    await page.reload();
+    await play(page, keys('n\r', '3\r', 'm\r', '1\r', 'p\r', '1\r', '1\r', 'c\r', 'q\r'));
+    assert.ok(await page.evaluate(() => navigator.serviceWorker.controller !== null));
+    await done();
+    assert.deepEqual(problems, []);
+  });
+
+  test('the site is installable, and its manifest names it, its start and its icons', async () => {
+    const { origin, stop } = await served();
+    // Installability is not judged in incognito profiles.
+    const page = await browser.defaultBrowserContext().newPage();
+    await page.goto(origin + '/');
+    await workerReady(page);
+    const client = await page.createCDPSession();
+    let errors;
+    for (const deadline = Date.now() + patience; Date.now() < deadline;) {
+      ({ installabilityErrors: errors } = await client.send('Page.getInstallabilityErrors'));
+      if (errors.length === 0) break;
+      await new Promise((resolve) => setTimeout(resolve, 100));
+    }
+    assert.deepEqual(errors, []);
+    const manifest = JSON.parse(fs.readFileSync(path.join(site, 'manifest.webmanifest'), 'utf8'));
+    assert.equal(manifest.short_name, 'lastcoin');
+    assert.match(manifest.name, /lastcoin/);
+    assert.equal(manifest.start_url, './');
+    assert.equal(manifest.display, 'standalone');
+    assert.ok(manifest.theme_color && manifest.background_color);
+    for (const size of [192, 512]) {
+      const icon = manifest.icons.find((each) => each.sizes === `${size}x${size}` && each.type === 'image/png');
+      const png = fs.readFileSync(path.join(site, icon.src));
+      assert.deepEqual([png.readUInt32BE(16), png.readUInt32BE(20)], [size, size], icon.src);
+    }
+    await page.close();
+    await stop();
+  });
+
+  test('a new version of the site shows by the second load', async () => {
+    const copy = fs.mkdtempSync(path.join(os.tmpdir(), 'lastcoin-site-'));
+    fs.cpSync(site, copy, { recursive: true });
+    const { origin, stop } = await served(copy);
+    const { page, problems, done } = await freshPage();
+    await page.goto(origin + '/');
+    const [first] = await workerReady(page);
+    // A new site: another title, and so another version of the worker.
+    const index = path.join(copy, 'index.html');
+    fs.writeFileSync(index, fs.readFileSync(index, 'utf8').replace('<title>', '<title>New: '));
+    const worker = path.join(copy, 'sw.js');
+    fs.writeFileSync(worker, fs.readFileSync(worker, 'utf8').replace(/var version = '[^']*'/, "var version = 'new'"));
+    await page.reload();
+    assert.doesNotMatch(await page.title(), /^New: /);
+    await page.waitForFunction(async (old) => {
+      const names = await caches.keys();
+      return names.includes('lastcoin-new') && !names.includes(old);
+    }, { timeout: patience }, first);
+    await page.reload();
+    assert.match(await page.title(), /^New: /);
+    await waitForScreen(page, menuOnly());
+    await done();
+    await stop();
+    fs.rmSync(copy, { recursive: true });
+    assert.deepEqual(problems, []);
+  });
+
+  test('a program that failed to load is fetched again when Enter is pressed', async () => {
+    const { origin, stop } = await served();
+    const { page, problems, done } = await freshPage();
+    let failing = true;
+    await page.setRequestInterception(true);
+    page.on('request', (request) => {
+      if (request.url().endsWith('.wasm') && failing) request.respond({ status: 404, body: '' });
+      else request.continue();
+    });
+    await page.goto(origin + '/');
+    await waitForScreen(page, ['lastcoin could not run: lastcoin.wasm: 404', ended(1)]);
+    failing = false;
+    await typeKeys(page, '\r');
+    await waitForScreen(page, ['lastcoin could not run: lastcoin.wasm: 404', ended(1), '', ...menuOnly()]);
+    await done();
+    await stop();
+    // The failed fetch is reported, and nothing else is.
+    assert.ok(problems.length > 0 && problems.every((problem) => /404|lastcoin\.wasm/.test(problem)), problems.join('\n'));
+  });
+
+  test('a paste of 20,000 lines keeps the page responsive and small, and Ctrl-C ends the run at once', async () => {
+    const { origin, stop } = await served();
+    const { page, problems, done } = await freshPage();
+    await page.goto(origin + '/');
+    await waitForScreen(page, menuOnly());
+    const client = await page.createCDPSession();
+    await client.send('HeapProfiler.collectGarbage');
+    const heapBefore = (await client.send('Runtime.getHeapUsage')).usedSize;
+    // The event loop's longest stall, from a timer that should tick every 20 ms, after the first second.
+    await page.evaluate(() => {
+      window.stall = 0;
+      const start = performance.now();
+      let last = start;
+      setInterval(() => {
+        const now = performance.now();
+        if (now - start > 1000) window.stall = Math.max(window.stall, now - last - 20);
+        last = now;
+      }, 20);
+      window.term.input('w\r'.repeat(20000));
+    });
+    await new Promise((resolve) => setTimeout(resolve, 5000));
+    await client.send('HeapProfiler.collectGarbage');
+    const growth = (await client.send('Runtime.getHeapUsage')).usedSize - heapBefore;
+    const stall = await page.evaluate(() => window.stall);
+    // The flood did reach the screen: rows scrolled off the top, menu after menu.
+    const scrolled = await page.evaluate(() => window.term.buffer.active.baseY);
+    const pressed = Date.now();
+    await typeKeys(page, '\x03');
+    await page.waitForFunction((line) => {
+      const buffer = window.term.buffer.active;
+      for (let row = buffer.length - 1; row >= Math.max(0, buffer.length - 5); row--)
+        if (buffer.getLine(row).translateToString(true) === line) return true;
+      return false;
+    }, { polling: 'raf', timeout: patience }, ended(130));
+    const answered = Date.now() - pressed;
+    console.log(`flood: longest stall ${stall.toFixed(0)} ms, heap +${(growth / 2 ** 20).toFixed(1)} MB,` +
+      ` end line ${answered} ms after Ctrl-C, ${scrolled} rows scrolled`);
+    assert.ok(scrolled >= 1000, `only ${scrolled} rows scrolled`);
+    assert.ok(stall < 500, `stall ${stall} ms`);
+    assert.ok(growth < 64 * 2 ** 20, `heap growth ${growth} bytes`);
+    assert.ok(answered < 2000, `end line after ${answered} ms`);
+    await done();
+    await stop();
+    assert.deepEqual(problems, []);
+  });
+});

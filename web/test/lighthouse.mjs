@@ -1,0 +1,55 @@
+// SPDX-License-Identifier: MIT
+// Lighthouse's four scores for the site, served gzipped and cached as static hosts serve it, on
+// a phone and on a desktop: the median of RUNS runs each. With --check, fails below the floors,
+// which leave room for a busy machine.
+// Usage: node web/test/lighthouse.mjs SITE_DIR [RUNS] [--check]
+import { execFile } from 'node:child_process';
+import { promisify } from 'node:util';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { browserOptions, serve } from './browsers.mjs';
+
+const args = process.argv.slice(2);
+const check = args.includes('--check');
+const [site, runsArg] = args.filter((arg) => arg !== '--check');
+const runs = Number(runsArg || 3);
+const lighthouse = path.join(path.dirname(fileURLToPath(import.meta.url)), '..', 'node_modules', '.bin', 'lighthouse');
+const categories = ['performance', 'accessibility', 'best-practices', 'seo'];
+const floors = {
+  mobile: { performance: 85, accessibility: 100, 'best-practices': 100, seo: 100 },
+  desktop: { performance: 95, accessibility: 100, 'best-practices': 100, seo: 100 },
+};
+
+const chromium = browserOptions().chromium;
+const chromeFlags = ['--headless=new', ...chromium.args].join(' ');
+const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
+
+const server = await serve(site, { asHosts: true });
+let failed = false;
+for (const device of ['mobile', 'desktop']) {
+  const scores = Object.fromEntries(categories.map((category) => [category, []]));
+  for (let i = 0; i < runs; i++) {
+    // Asynchronous, so that the server in this process goes on answering.
+    const { stdout } = await promisify(execFile)(lighthouse, [server.origin + '/', '--output=json', '--output-path=stdout',
+      '--quiet', `--only-categories=${categories.join(',')}`, `--chrome-flags=${chromeFlags}`,
+      ...(device === 'desktop' ? ['--preset=desktop'] : [])],
+    { env: { ...process.env, CHROME_PATH: chromium.executablePath }, maxBuffer: 1 << 28, encoding: 'utf8' });
+    const report = JSON.parse(stdout);
+    for (const category of categories) scores[category].push(Math.round(report.categories[category].score * 100));
+    if (i === 0) {
+      const below = Object.values(report.audits).filter((audit) => audit.score !== null && audit.score < 1 &&
+        audit.scoreDisplayMode !== 'informative' && audit.scoreDisplayMode !== 'notApplicable');
+      for (const audit of below) console.log(`  ${device}: ${audit.id} ${audit.score} ${audit.displayValue || ''}`);
+    }
+  }
+  const medians = Object.fromEntries(categories.map((category) => [category, median(scores[category])]));
+  console.log(`${device}: ${categories.map((c) => `${c} ${medians[c]} (${scores[c].join(', ')})`).join('; ')}`);
+  for (const category of categories) {
+    if (check && medians[category] < floors[device][category]) {
+      console.log(`${device} ${category} ${medians[category]} is below ${floors[device][category]}`);
+      failed = true;
+    }
+  }
+}
+server.close();
+process.exit(failed ? 1 : 0);
