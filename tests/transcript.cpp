@@ -3,12 +3,13 @@
 // to hold the page to. Usage: lastcoin_transcript PROGRAM [--ahead KEYS] KEYS...
 // Keys given with --ahead are typed before the program starts; each other step is typed once
 // the program waits in a read, as a user types at a prompt. Prints, as JSON, the screen before
-// each step and at the end (one string a row, as xterm.js gives it, empty rows at the end left
+// each step and at the end (one string a line, as xterm.js gives it, empty lines at the end left
 // out), the cursor's place at the end, and the exit status.
 #include "terminal.h"
 
 #include <cstdio>
 #include <string>
+#include <termios.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -30,7 +31,8 @@ void newLine(Screen& s)
         s.rows.resize(s.row + 1);
 }
 
-// The text as an 80-column terminal lays it out.
+// The text as a terminal lays it out, a line to a row however long it is: the page's tests join
+// the rows that a narrow terminal wraps.
 Screen render(const std::string& text)
 {
     Screen s;
@@ -42,10 +44,6 @@ Screen render(const std::string& text)
         } else if (ch == '\b') {
             s.col = s.col > 0 ? s.col - 1 : 0;
         } else if (static_cast<unsigned char>(ch) >= ' ') {
-            if (s.col == 80) {
-                newLine(s);
-                s.col = 0;
-            }
             std::string& line = s.rows[s.row];
             if (line.size() <= s.col)
                 line.resize(s.col + 1, ' ');
@@ -98,11 +96,13 @@ int fail(const std::string& why)
 
 int main(int argc, char** argv)
 {
-    if (argc < 2)
-        return fail("usage: lastcoin_transcript PROGRAM [--ahead KEYS] KEYS...");
+    const bool echo = !(argc > 1 && std::string(argv[1]) == "--no-echo");
+    const int first = echo ? 1 : 2;
+    if (argc <= first)
+        return fail("usage: lastcoin_transcript [--no-echo] PROGRAM [--ahead KEYS] KEYS...");
     std::string ahead;
     std::vector<std::string> steps;
-    for (int i = 2; i < argc; ++i) {
+    for (int i = first + 1; i < argc; ++i) {
         if (std::string(argv[i]) == "--ahead" && i + 1 < argc)
             ahead += argv[++i];
         else
@@ -112,7 +112,12 @@ int main(int argc, char** argv)
     int go[2];
     if (pipe(go) != 0)
         return fail("no pipe");
-    Terminal t = startInTerminal({argv[1]}, [go] {
+    Terminal t = startInTerminal({argv[first]}, [go, echo] {
+        termios settings{};
+        if (!echo && tcgetattr(STDIN_FILENO, &settings) == 0) {
+            settings.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+            tcsetattr(STDIN_FILENO, TCSANOW, &settings);
+        }
         char ready = 0;
         close(go[1]);
         if (read(go[0], &ready, 1) != 1)
@@ -128,6 +133,8 @@ int main(int argc, char** argv)
     close(go[1]);
 
     std::vector<Rows> snapshots;
+    std::vector<std::string> written;
+    size_t shown = 0;
     long reads = 0;
     for (const std::string& keys : steps) {
         // Waits until the read that took the last step's keys has returned and the next one waits.
@@ -138,6 +145,8 @@ int main(int argc, char** argv)
         }
         drainScreen(t);
         snapshots.push_back(trimmed(render(t.screen).rows));
+        written.push_back(t.screen.substr(shown));
+        shown = t.screen.size();
         reads = readsDone(t.pid);
         type(t, keys);
     }
@@ -145,12 +154,14 @@ int main(int argc, char** argv)
     if (status < 0)
         return fail("the program did not end");
     const Screen last = render(t.screen);
+    written.push_back(t.screen.substr(shown));
 
     std::string out = "{\"snapshots\":[";
     for (size_t i = 0; i < snapshots.size(); ++i)
         out += (i > 0 ? "," : "") + json(snapshots[i]);
     out += "],\"final\":" + json(last.rows) + ",\"cursor\":[" + std::to_string(last.row) + "," +
-           std::to_string(last.col) + "],\"status\":" + std::to_string(status) + "}\n";
+           std::to_string(last.col) + "],\"status\":" + std::to_string(status) + ",\"written\":" + json(written) +
+           "}\n";
     std::fputs(out.c_str(), stdout);
     return 0;
 }

@@ -6,18 +6,100 @@
   'use strict';
 
   var term = new Terminal({
-    cols: 80,
-    rows: 32,
     scrollback: 10000,
     fontFamily: 'ui-monospace, "DejaVu Sans Mono", Menlo, Consolas, monospace',
-    screenReaderMode: true,
   });
   window.term = term;
   var pty = openpty();
   var slave = pty.slave;
   term.loadAddon(pty.master);
-  term.open(document.getElementById('terminal'));
+  var box = document.getElementById('terminal');
+  term.open(box);
   term.focus();
+
+  // The terminal takes the room there is: 80 columns at the usual size where they fit, else as
+  // many as fit, but never fewer than the menu's 60, the font made smaller until 60 do; and as
+  // many rows as fit above the keypad.
+  var usualSize = 15;
+  var probe = document.createElement('span');
+  probe.textContent = 'W'.repeat(32);
+  probe.style.cssText = 'position: absolute; visibility: hidden; white-space: pre; font-family: ' + term.options.fontFamily;
+  document.body.appendChild(probe);
+  function cellAt(size) {
+    probe.style.fontSize = size + 'px';
+    var measured = probe.getBoundingClientRect();
+    var ratio = window.devicePixelRatio || 1;
+    return { width: measured.width / 32, height: Math.ceil(measured.height * ratio) / ratio };
+  }
+  function fit() {
+    var width = box.clientWidth - 8;
+    var size = usualSize;
+    var cell = cellAt(size);
+    while (60 * cell.width > width && size > 4) cell = cellAt((size -= 0.5));
+    var cols = Math.max(60, Math.min(80, Math.floor(width / cell.width)));
+    var rows = Math.max(4, Math.floor(box.clientHeight / cell.height));
+    if (term.options.fontSize !== size) term.options.fontSize = size;
+    if (cols !== term.cols || rows !== term.rows) term.resize(cols, rows);
+  }
+
+  // The page is the part of the window that is visible, so that an on-screen keyboard never
+  // covers the row being typed on; a page zoomed in by the player is left as it is.
+  var whole = document.getElementById('page');
+  var view = window.visualViewport;
+  function followView() {
+    if (view && view.scale < 1.01) {
+      whole.style.top = view.offsetTop + 'px';
+      whole.style.height = view.height + 'px';
+    }
+    fit();
+  }
+  (view || window).addEventListener('resize', followView);
+  if (view) view.addEventListener('scroll', followView);
+
+  // The keypad types as the keyboard does, into the same line discipline. A tap on it or on its
+  // switch leaves the focus where it was, so that no on-screen keyboard opens or closes for it.
+  var keypad = document.getElementById('keypad');
+  var keypadSwitch = document.getElementById('keypad-switch');
+  var named = { Enter: '\r', Backspace: '\x7f', 'Ctrl-D': '\x04', 'Ctrl-C': '\x03' };
+  [keypad, keypadSwitch].forEach(function (element) {
+    element.addEventListener('mousedown', function (event) { event.preventDefault(); });
+  });
+  keypad.addEventListener('click', function (event) {
+    var key = event.target.closest('button');
+    if (key) term.input(named[key.textContent] || key.textContent);
+  });
+  function showKeypad(shown) {
+    keypad.hidden = !shown;
+    keypadSwitch.setAttribute('aria-expanded', String(shown));
+    fit();
+  }
+  keypadSwitch.addEventListener('click', function () { showKeypad(keypad.hidden); });
+  showKeypad(matchMedia('(pointer: coarse)').matches);
+
+  // What the program says, a line at a time, for screen readers: a line once it is written
+  // whole, and a prompt once the program waits for input. Runs of asterisks, which frame the
+  // menu, are left out, and so is the echo of what the player types.
+  var transcript = document.getElementById('transcript');
+  var transcriptLines = 200;
+  var decoder = new TextDecoder();
+  var unsaid = '';
+  function say(text) {
+    var spoken = text.replace(/\*{2,}/g, '').trim();
+    if (!spoken) return;
+    var line = document.createElement('p');
+    line.textContent = spoken;
+    transcript.appendChild(line);
+    if (transcript.childElementCount > transcriptLines) transcript.firstElementChild.remove();
+  }
+  function hear(bytes) {
+    var lines = (unsaid + decoder.decode(bytes, { stream: true })).split('\n');
+    unsaid = lines.pop();
+    lines.forEach(say);
+  }
+  function sayUnsaid() {
+    say(unsaid);
+    unsaid = '';
+  }
 
   // The program is fetched once and instantiated afresh for each run; a fetch that failed is
   // tried again by the next run. The single-file page has it inside lastcoin.js.
@@ -84,12 +166,17 @@
       .then(function (binary) {
         return createLastcoin({
           wasmBinary: binary,
-          readInput: function (room) { return current() ? nextInput(room) : new Promise(function () {}); },
+          readInput: function (room) {
+            if (!current()) return new Promise(function () {});
+            sayUnsaid();
+            return nextInput(room);
+          },
           // Resolves, when it returns a promise, once the program may write again.
           writeOutput: function (bytes) {
             if (!current() || bytes.length === 0) return undefined;
             atLineStart = bytes[bytes.length - 1] === 10;
             slave.write(Array.from(bytes));
+            hear(bytes);
             unwritten += bytes.length;
             return unwritten > outputWindow ? drained() : undefined;
           },
@@ -104,7 +191,10 @@
       .catch(function (error) {
         console.error(error);
         if (!current()) return;
-        slave.write((atLineStart ? '' : '\n') + 'lastcoin could not run: ' + error.message + '\n');
+        var why = 'lastcoin could not run: ' + error.message;
+        slave.write((atLineStart ? '' : '\n') + why + '\n');
+        sayUnsaid();
+        say(why);
         atLineStart = true;
         finish(1);
       });
@@ -114,7 +204,10 @@
   function finish(status) {
     run = 0;
     waiting = null;
-    slave.write((atLineStart ? '' : '\n') + '[lastcoin ended with status ' + status + '; press Enter to play again]\n');
+    var end = '[lastcoin ended with status ' + status + '; press Enter to play again]';
+    slave.write((atLineStart ? '' : '\n') + end + '\n');
+    sayUnsaid();
+    say(end);
     atLineStart = true;
     awaitEnter();
   }

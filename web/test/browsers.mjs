@@ -70,12 +70,19 @@ export function serve(folder, { asHosts = false } = {}) {
   });
 }
 
-// The terminal's rows as text: cells never written are left out, and so are empty rows at the end.
+// The terminal's lines as text, each line's wrapped rows joined: cells never written are left
+// out, and so are empty lines at the end.
 export function screenRows(page) {
   return page.evaluate(() => {
     const buffer = window.term ? window.term.buffer.active : { length: 0 };
     const rows = [];
-    for (let i = 0; i < buffer.length; i++) rows.push(buffer.getLine(i).translateToString(true));
+    for (let i = 0; i < buffer.length; i++) {
+      const line = buffer.getLine(i);
+      const wraps = i + 1 < buffer.length && buffer.getLine(i + 1).isWrapped;
+      const text = line.translateToString(!wraps);
+      if (line.isWrapped && rows.length > 0) rows[rows.length - 1] += text;
+      else rows.push(text);
+    }
     while (rows.length > 0 && rows[rows.length - 1] === '') rows.pop();
     return rows;
   });

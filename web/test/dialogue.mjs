@@ -14,9 +14,21 @@ export const patience = 10000;
 export const ended = (status) => `[lastcoin ended with status ${status}; press Enter to play again]`;
 
 // The native program on a pseudo-terminal, given the same steps.
-export function onLinuxTerminal(steps) {
-  const args = [nativeProgram, ...steps.flatMap((step) => (step.ahead ? ['--ahead', step.keys] : [step.keys]))];
+export function onLinuxTerminal(steps, options = []) {
+  const args = [...options, nativeProgram, ...steps.flatMap((step) => (step.ahead ? ['--ahead', step.keys] : [step.keys]))];
   return JSON.parse(execFileSync(recorder, args, { encoding: 'utf8' }));
+}
+
+// What the page's transcript holds after the steps, each typed at a prompt: every line the
+// program writes and every prompt it waits at, without runs of asterisks, then the page's end line.
+export function transcriptOf(steps) {
+  const native = onLinuxTerminal(steps, ['--no-echo']);
+  const lines = native.written.flatMap((piece) => piece.replace(/\r/g, '').split('\n'));
+  return [...lines.map((line) => line.replace(/\*{2,}/g, '').trim()).filter((line) => line !== ''), ended(native.status)];
+}
+
+export function shownTranscript(page) {
+  return page.evaluate(() => [...document.querySelectorAll('#transcript p')].map((line) => line.textContent));
 }
 
 // What the page shows once the run has ended: the run's screen, then the page's own line.
@@ -53,13 +65,28 @@ export async function typeKeys(page, keys) {
   }
 }
 
+// The keypad's button for each key, pressed as a finger (tap) or a mouse (click) does.
+const buttonNames = { '\r': 'Enter', '\x7f': 'Backspace', '\x04': 'Ctrl-D', '\x03': 'Ctrl-C' };
+export function keypad(press = 'click') {
+  return async (page, keys) => {
+    for (const key of keys) {
+      const name = buttonNames[key] || key;
+      const button = await page.evaluateHandle((text) =>
+        [...document.querySelectorAll('#keypad button')].find((each) => each.textContent === text), name);
+      assert.ok(await button.evaluate((each) => each instanceof HTMLButtonElement), `no key ${name}`);
+      await button[press]();
+      await button.dispose();
+    }
+  };
+}
+
 // Types each step once the screen shows what the Linux terminal showed at that moment.
-export async function play(page, steps) {
+export async function play(page, steps, type = typeKeys) {
   const native = onLinuxTerminal(steps);
   const typed = steps.filter((step) => !step.ahead);
   for (let i = 0; i < typed.length; i++) {
     await waitForScreen(page, native.snapshots[i]);
-    await typeKeys(page, typed[i].keys);
+    await type(page, typed[i].keys);
   }
   await waitForScreen(page, endedScreen(native));
   return native;

@@ -11,7 +11,9 @@ import { pathToFileURL } from 'node:url';
 import path from 'node:path';
 import puppeteer from 'puppeteer-core';
 import { browserOptions, serve } from './browsers.mjs';
-import { ended, endedScreen, keys, onLinuxTerminal, patience, play, typeKeys, waitForScreen } from './dialogue.mjs';
+import {
+  ended, endedScreen, keypad, keys, onLinuxTerminal, patience, play, shownTranscript, transcriptOf, typeKeys, waitForScreen,
+} from './dialogue.mjs';
 
 const site = process.env.LASTCOIN_SITE;
 const singleFile = process.env.LASTCOIN_SINGLE_FILE;
@@ -133,7 +135,7 @@ for (const [name, options] of Object.entries(browsers)) {
       await close(page);
     });
 
-    test('the terminal has the focus, draws every glyph as wide as the next, and a screen reader reads the menu', async () => {
+    test('the terminal has the focus, draws every glyph as wide as the next, and one live region says the menu', async () => {
       const page = await open();
       await waitForScreen(page, onLinuxTerminal(keys('q\r')).snapshots[0]);
       const looks = await page.evaluate(() => {
@@ -141,17 +143,31 @@ for (const [name, options] of Object.entries(browsers)) {
         const style = getComputedStyle(document.querySelector('.xterm-rows'));
         context.font = `${style.fontSize} ${style.fontFamily}`;
         const widths = new Set(['i', 'W', '*', ' ', '0'].map((glyph) => context.measureText(glyph).width));
+        const live = [...document.querySelectorAll('[aria-live], [role=log], [role=status], [role=alert]')];
         return {
           focused: document.activeElement === window.term.textarea,
           widths: widths.size,
+          live: live.map((each) => `${each.getAttribute('role')} in ${each.closest('main') ? 'main' : 'no landmark'}`),
         };
       });
       assert.ok(looks.focused);
       assert.equal(looks.widths, 1);
-      // The screen reader's view of the terminal is refreshed at most once a second.
-      await page.waitForFunction(
-        () => document.querySelector('.xterm-accessibility-tree')?.textContent.includes('Smart version:'),
-        { timeout: patience });
+      assert.deepEqual(looks.live, ['log in main']);
+      assert.deepEqual((await shownTranscript(page)).slice(0, 3), ['Smart version:   Key commands : n,m, w,l, c,u, p, q:',
+        'About coins', 'n: set the NUMBER of coins in the BEGIINING of the game']);
+      await close(page);
+    });
+
+    test('the keypad, once shown, plays a whole game, and the transcript holds all the program said', async () => {
+      const page = await open();
+      const steps = keys('n\r', '12\x7f\x7f3\r', 'm\r', '1\r', 'p\r', '1\r', '1\r', 'c\r', 'q\r');
+      await page.waitForSelector('#keypad-switch');
+      assert.ok(await page.$eval('#keypad', (pad) => pad.hidden), 'the keypad shows only for touch at first');
+      await page.click('#keypad-switch');
+      await play(page, steps, keypad('click'));
+      assert.deepEqual(await shownTranscript(page), transcriptOf(steps));
+      // The keys type into the terminal, which keeps the focus.
+      assert.ok(await page.evaluate(() => document.activeElement === window.term.textarea));
       await close(page);
     });
   });
