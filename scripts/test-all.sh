@@ -8,7 +8,7 @@ cd "$(dirname "$0")/.."
 # Debian packages the checks need, installed only when missing.
 packages=(cmake ninja-build g++ clang lld libclang-rt-14-dev clang-tidy clang-format cppcheck shellcheck
   libgtest-dev libgmock-dev libbenchmark-dev groff-base gzip dpkg-dev file g++-mingw-w64-x86-64-posix wine64
-  lintian devscripts binutils unzip emscripten nodejs python3 git chromium firefox-esr)
+  lintian devscripts binutils unzip emscripten nodejs python3 git chromium firefox-esr webkit2gtk-driver xvfb xauth)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'ok installed' || missing+=("$p")
@@ -117,10 +117,11 @@ native() {
   bash scripts/check-packages.sh "$PWD/build-ci/packages" "$PWD/build-win/lastcoin.exe"
 }
 
+# Chromium (as a desktop and as phones), Firefox, and WebKit, which needs a display.
 browsers() {
   LASTCOIN_SITE="$PWD/build-web/site" LASTCOIN_SINGLE_FILE="$PWD/build-web/lastcoin.html" \
     LASTCOIN_NATIVE="$PWD/build-ci/gcc/lastcoin" LASTCOIN_TRANSCRIPT="$PWD/build-ci/gcc/tests/lastcoin_transcript" \
-    node --test --test-reporter=dot web/test/site.test.mjs web/test/app.test.mjs
+    xvfb-run -a node --test --test-reporter=dot web/test/*.test.mjs
 }
 
 # Lighthouse's scores, median of three, on a phone and on a desktop, with floors a busy machine holds.

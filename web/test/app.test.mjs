@@ -14,15 +14,25 @@ import { ended, keys, onLinuxTerminal, patience, play, typeKeys, waitForScreen }
 const site = process.env.LASTCOIN_SITE;
 assert.ok(site, 'LASTCOIN_SITE must name the site');
 
-// Each test gets its own server, so its own origin, and no worker of another test's.
+// Each test gets its own server, so its own origin, and no worker of another test's. Servers a
+// failed test leaves open are closed at the end, so that the run ends.
+const servers = new Set();
 async function served(folder = site) {
   const server = await serve(folder, { asHosts: true });
+  servers.add(server);
   const stop = () => new Promise((resolve) => {
+    servers.delete(server);
     server.closeAllConnections();
     server.close(resolve);
   });
   return { origin: server.origin, stop };
 }
+after(() => {
+  for (const server of servers) {
+    server.closeAllConnections();
+    server.close();
+  }
+});
 
 // Resolves once the site's worker controls the page and has kept every file.
 function workerReady(page) {

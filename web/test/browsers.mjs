@@ -2,6 +2,7 @@
 // What the site's tests and its benchmark share: the browsers, a static server for the
 // site on 127.0.0.1, and the terminal's text as rows.
 import { execFileSync } from 'node:child_process';
+import crypto from 'node:crypto';
 import fs from 'node:fs';
 import http from 'node:http';
 import path from 'node:path';
@@ -34,7 +35,7 @@ const types = {
 };
 
 // Serves the folder as any static host would, with no special headers, or as the common
-// static hosts do, gzipped, cached for ten minutes and revalidated by date ({ asHosts: true });
+// static hosts do, gzipped, cached for ten minutes and revalidated by content ({ asHosts: true });
 // resolves with the server, its origin set.
 export function serve(folder, { asHosts = false } = {}) {
   const root = path.resolve(folder);
@@ -51,13 +52,13 @@ export function serve(folder, { asHosts = false } = {}) {
       fs.createReadStream(file).pipe(response);
       return;
     }
-    const modified = fs.statSync(file).mtime.toUTCString();
-    if (request.headers['if-modified-since'] === modified) {
-      response.writeHead(304, { 'Cache-Control': 'max-age=600', 'Last-Modified': modified }).end();
+    const tag = `"${crypto.createHash('sha256').update(fs.readFileSync(file)).digest('base64url').slice(0, 22)}"`;
+    if (request.headers['if-none-match'] === tag) {
+      response.writeHead(304, { 'Cache-Control': 'max-age=600', ETag: tag }).end();
       return;
     }
     const gzip = /\bgzip\b/.test(request.headers['accept-encoding'] || '') && !type.startsWith('image/png');
-    response.writeHead(200, { 'Content-Type': type, 'Cache-Control': 'max-age=600', 'Last-Modified': modified,
+    response.writeHead(200, { 'Content-Type': type, 'Cache-Control': 'max-age=600', ETag: tag,
       ...(gzip ? { 'Content-Encoding': 'gzip', Vary: 'Accept-Encoding' } : {}) });
     const stream = fs.createReadStream(file);
     (gzip ? stream.pipe(zlib.createGzip({ level: 9 })) : stream).pipe(response);

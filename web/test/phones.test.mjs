@@ -1,0 +1,163 @@
+// SPDX-License-Identifier: MIT
+// The site on phones, as Chromium emulates them (touch, a mobile viewport): the terminal fits and
+// re-fits, a whole game plays by taps on the keypad and by text that comes without key events
+// (as soft keyboards and dictation send it), and axe finds nothing wrong, on a phone and on a
+// desktop. LASTCOIN_SITE is the built site (see dialogue.mjs for the rest).
+import { after, before, describe, test } from 'node:test';
+import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import { createRequire } from 'node:module';
+import puppeteer from 'puppeteer-core';
+import { browserOptions, serve } from './browsers.mjs';
+import { keypad, keys, onLinuxTerminal, play, shownTranscript, transcriptOf, waitForScreen } from './dialogue.mjs';
+
+const site = process.env.LASTCOIN_SITE;
+assert.ok(site, 'LASTCOIN_SITE must name the site');
+const axeSource = fs.readFileSync(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
+
+const phones = {
+  'portrait 360×740': { width: 360, height: 740 },
+  'portrait 390×844': { width: 390, height: 844 },
+  'landscape 844×390': { width: 844, height: 390 },
+};
+const userAgent = 'Mozilla/5.0 (Linux; Android 14; Pixel 8) AppleWebKit/537.36 (KHTML, like Gecko) ' +
+  'Chrome/156.0.0.0 Mobile Safari/537.36';
+const keypadNames = [...'0123456789-nmwlcupq', 'Backspace', 'Enter', 'Ctrl-D', 'Ctrl-C'];
+const game = keys('n\r', '12\x7f\x7f3\r', 'm\r', '1\r', 'p\r', '1\r', '1\r', 'c\r', 'q\r');
+const menu = () => onLinuxTerminal(keys('q\r')).snapshots[0];
+
+const asPhone = ({ width, height }) => ({
+  viewport: { width, height, deviceScaleFactor: 2, isMobile: true, hasTouch: true, isLandscape: width > height },
+  userAgent,
+});
+
+// Where the terminal, its cursor's row and the keypad are, in CSS pixels of the view.
+function layout(page) {
+  return page.evaluate(() => {
+    const term = window.term;
+    const box = (element) => {
+      const { left, right, top, bottom } = element.getBoundingClientRect();
+      return { left, right, top, bottom };
+    };
+    const buffer = term.buffer.active;
+    const wrapped = [];
+    for (let i = 0; i < buffer.length; i++) if (buffer.getLine(i).isWrapped) wrapped.push(i);
+    return {
+      cols: term.cols,
+      fontSize: term.options.fontSize,
+      screen: box(document.querySelector('.xterm-screen')),
+      cursorRow: box(document.querySelectorAll('.xterm-rows > div')[buffer.cursorY]),
+      keypad: document.getElementById('keypad').hidden ? null : box(document.getElementById('keypad')),
+      keys: [...document.querySelectorAll('#keypad button')].map((key) => ({ name: key.textContent, ...box(key) })),
+      wrapped,
+      view: { width: window.visualViewport.width, height: window.visualViewport.height },
+    };
+  });
+}
+
+function assertFits(facts, { width, height }) {
+  assert.ok(facts.screen.left >= 0 && facts.screen.right <= width, `terminal ${JSON.stringify(facts.screen)}`);
+  assert.ok(facts.cols >= 60 && facts.cols <= 80, `${facts.cols} columns`);
+  if (width >= 800) assert.equal(facts.cols, 80, 'a wide view has 80 columns');
+  assert.ok(facts.keypad, 'the keypad shows for touch');
+  assert.ok(facts.cursorRow.top >= 0 && facts.cursorRow.bottom <= facts.keypad.top, `cursor row ${JSON.stringify(facts.cursorRow)}`);
+  assert.ok(facts.keypad.bottom <= height, `keypad ${JSON.stringify(facts.keypad)}`);
+}
+
+// Text goes in as a soft keyboard sends it, without key events; Enter and the other controls,
+// which such input cannot carry, by the keypad.
+async function insertText(page, keys) {
+  const client = await page.createCDPSession();
+  await page.evaluate(() => window.term.focus());
+  for (const run of keys.match(/[ -~]+|[^ -~]/g)) {
+    if (/^[ -~]/.test(run)) await client.send('Input.insertText', { text: run });
+    else await keypad('tap')(page, run);
+  }
+  await client.detach();
+}
+
+describe('chromium as a phone', () => {
+  let browser;
+  let server;
+  before(async () => {
+    browser = await puppeteer.launch(browserOptions().chromium);
+    server = await serve(site);
+  });
+  after(async () => {
+    await browser.close();
+    server.close();
+  });
+
+  async function open(device) {
+    const context = await browser.createBrowserContext();
+    const page = await context.newPage();
+    const problems = [];
+    page.on('console', (message) => {
+      if (message.type() === 'error') problems.push(message.text());
+    });
+    page.on('pageerror', (error) => problems.push(error.message));
+    if (device) await page.emulate(asPhone(device));
+    await page.goto(server.origin + '/');
+    await waitForScreen(page, menu());
+    return {
+      page,
+      done: async () => {
+        await context.close();
+        assert.deepEqual(problems, []);
+      },
+    };
+  }
+
+  for (const [name, device] of Object.entries(phones)) {
+    test(`${name}: the terminal fits across with no menu row wrapped, the typed row above the keypad`, async () => {
+      const { page, done } = await open(device);
+      const facts = await layout(page);
+      console.log(`${name}: ${facts.cols} columns at ${facts.fontSize} px`);
+      assertFits(facts, device);
+      assert.deepEqual(facts.wrapped, []);
+      assert.deepEqual(facts.keys.map((key) => key.name), keypadNames);
+      for (const key of facts.keys) {
+        assert.ok(Math.min(key.right - key.left, key.bottom - key.top) >= 40, `key ${key.name} ${JSON.stringify(key)}`);
+        assert.ok(key.left >= 0 && key.right <= device.width && key.bottom <= device.height, `key ${key.name} is off the screen`);
+      }
+      await done();
+    });
+
+    test(`${name}: a whole game by taps on the keypad, the transcript exact`, async () => {
+      const { page, done } = await open(device);
+      await play(page, game, keypad('tap'));
+      assert.deepEqual(await shownTranscript(page), transcriptOf(game));
+      await done();
+    });
+
+    test(`${name}: a whole game by text inserted without key events`, async () => {
+      const { page, done } = await open(device);
+      await play(page, game.map((step) => ({ keys: step.keys.replace('12\x7f\x7f', '') })), insertText);
+      await done();
+    });
+  }
+
+  test('turning the phone and a soft keyboard opening re-fit the terminal', async () => {
+    const { page, done } = await open(phones['portrait 390×844']);
+    await page.emulate(asPhone(phones['landscape 844×390']));
+    await page.waitForFunction(() => window.term.cols === 80);
+    assertFits(await layout(page), phones['landscape 844×390']);
+    // A soft keyboard leaves the lower part of the view to itself.
+    const keyboardUp = { width: 390, height: 450 };
+    await page.emulate(asPhone(keyboardUp));
+    await page.waitForFunction((height) => window.visualViewport.height === height, {}, keyboardUp.height);
+    assertFits(await layout(page), keyboardUp);
+    await done();
+  });
+
+  for (const [where, device] of [['a desktop', null], ['a phone', phones['portrait 360×740']]]) {
+    test(`axe finds no violation on ${where}, best practices included`, async () => {
+      const { page, done } = await open(device);
+      // Evaluated through the debugging protocol, which the page's CSP does not govern.
+      await page.evaluate(axeSource);
+      const { violations } = await page.evaluate(() => window.axe.run());
+      assert.deepEqual(violations.map((each) => `${each.id}: ${each.nodes.map((node) => node.target).join(', ')}`), []);
+      await done();
+    });
+  }
+});
