@@ -9,7 +9,7 @@ import fs from 'node:fs';
 import { createRequire } from 'node:module';
 import puppeteer from 'puppeteer-core';
 import { browserOptions, serve } from './browsers.mjs';
-import { keypad, keys, onLinuxTerminal, play, shownTranscript, transcriptOf, waitForScreen } from './dialogue.mjs';
+import { keypad, keys, onLinuxTerminal, patience, play, shownTranscript, transcriptOf, waitForScreen } from './dialogue.mjs';
 
 const site = process.env.LASTCOIN_SITE;
 assert.ok(site, 'LASTCOIN_SITE must name the site');
@@ -62,6 +62,18 @@ function assertFits(facts, { width, height }) {
   assert.ok(facts.keypad, 'the keypad shows for touch');
   assert.ok(facts.cursorRow.top >= 0 && facts.cursorRow.bottom <= facts.keypad.top, `cursor row ${JSON.stringify(facts.cursorRow)}`);
   assert.ok(facts.keypad.bottom <= height, `keypad ${JSON.stringify(facts.keypad)}`);
+}
+
+// The terminal re-fits on the resize event, which comes a frame or so after the change.
+async function fitsSoon(page, device) {
+  for (const deadline = Date.now() + patience; ;) {
+    try {
+      return assertFits(await layout(page), device);
+    } catch (error) {
+      if (Date.now() > deadline) throw error;
+      await new Promise((resolve) => setTimeout(resolve, 50));
+    }
+  }
 }
 
 // Text goes in as a soft keyboard sends it, without key events; Enter and the other controls,
@@ -140,13 +152,11 @@ describe('chromium as a phone', () => {
   test('turning the phone and a soft keyboard opening re-fit the terminal', async () => {
     const { page, done } = await open(phones['portrait 390×844']);
     await page.emulate(asPhone(phones['landscape 844×390']));
-    await page.waitForFunction(() => window.term.cols === 80);
-    assertFits(await layout(page), phones['landscape 844×390']);
+    await fitsSoon(page, phones['landscape 844×390']);
     // A soft keyboard leaves the lower part of the view to itself.
     const keyboardUp = { width: 390, height: 450 };
     await page.emulate(asPhone(keyboardUp));
-    await page.waitForFunction((height) => window.visualViewport.height === height, {}, keyboardUp.height);
-    assertFits(await layout(page), keyboardUp);
+    await fitsSoon(page, keyboardUp);
     await done();
   });
 
