@@ -5,17 +5,8 @@
 (function () {
   'use strict';
 
-  var term = new Terminal({
-    scrollback: 10000,
-    fontFamily: 'ui-monospace, "DejaVu Sans Mono", Menlo, Consolas, monospace',
-  });
-  window.term = term;
-  var pty = openpty();
-  var slave = pty.slave;
-  term.loadAddon(pty.master);
+  var fontFamily = 'ui-monospace, "DejaVu Sans Mono", Menlo, Consolas, monospace';
   var box = document.getElementById('terminal');
-  term.open(box);
-  term.focus();
 
   // The terminal takes the room there is: 80 columns at the usual size where they fit, else as
   // many as fit, but never fewer than the menu's 60, the font made smaller until 60 do; and as
@@ -23,7 +14,7 @@
   var usualSize = 15;
   var probe = document.createElement('span');
   probe.textContent = 'W'.repeat(32);
-  probe.style.cssText = 'position: absolute; visibility: hidden; white-space: pre; font-family: ' + term.options.fontFamily;
+  probe.style.cssText = 'position: absolute; visibility: hidden; white-space: pre; font-family: ' + fontFamily;
   document.body.appendChild(probe);
   function cellAt(size) {
     probe.style.fontSize = size + 'px';
@@ -31,16 +22,44 @@
     var ratio = window.devicePixelRatio || 1;
     return { width: measured.width / 32, height: Math.ceil(measured.height * ratio) / ratio };
   }
-  function fit() {
+  function fitted() {
     var width = box.clientWidth - 8;
     var size = usualSize;
     var cell = cellAt(size);
-    while (60 * cell.width > width && size > 4) cell = cellAt((size -= 0.5));
-    var cols = Math.max(60, Math.min(80, Math.floor(width / cell.width)));
-    var rows = Math.max(4, Math.floor(box.clientHeight / cell.height));
-    if (term.options.fontSize !== size) term.options.fontSize = size;
-    if (cols !== term.cols || rows !== term.rows) term.resize(cols, rows);
+    if (60 * cell.width > width) {
+      size = Math.max(4, Math.floor((2 * size * width) / (60 * cell.width)) / 2);
+      cell = cellAt(size);
+      while (60 * cell.width > width && size > 4) cell = cellAt((size -= 0.5));
+    }
+    return {
+      fontSize: size,
+      cols: Math.max(60, Math.min(80, Math.floor(width / cell.width))),
+      rows: Math.max(4, Math.floor(box.clientHeight / cell.height)),
+    };
   }
+  function fit() {
+    var size = fitted();
+    if (term.options.fontSize !== size.fontSize) term.options.fontSize = size.fontSize;
+    if (size.cols !== term.cols || size.rows !== term.rows) term.resize(size.cols, size.rows);
+  }
+
+  // The keypad shows at first where the pointer is a finger; its switch shows or hides it.
+  var keypad = document.getElementById('keypad');
+  var keypadSwitch = document.getElementById('keypad-switch');
+  function showKeypad(shown) {
+    keypad.hidden = !shown;
+    keypadSwitch.setAttribute('aria-expanded', String(shown));
+  }
+  showKeypad(matchMedia('(pointer: coarse)').matches);
+
+  // Made at the size it fits, so that it lays out its rows once.
+  var term = new Terminal(Object.assign({ scrollback: 10000, fontFamily: fontFamily }, fitted()));
+  window.term = term;
+  var pty = openpty();
+  var slave = pty.slave;
+  term.loadAddon(pty.master);
+  term.open(box);
+  term.focus();
 
   // The page is the part of the window that is visible, so that an on-screen keyboard never
   // covers the row being typed on; a page zoomed in by the player is left as it is.
@@ -58,8 +77,6 @@
 
   // The keypad types as the keyboard does, into the same line discipline. A tap on it or on its
   // switch leaves the focus where it was, so that no on-screen keyboard opens or closes for it.
-  var keypad = document.getElementById('keypad');
-  var keypadSwitch = document.getElementById('keypad-switch');
   var named = { Enter: '\r', Backspace: '\x7f', 'Ctrl-D': '\x04', 'Ctrl-C': '\x03' };
   [keypad, keypadSwitch].forEach(function (element) {
     element.addEventListener('mousedown', function (event) { event.preventDefault(); });
@@ -68,13 +85,10 @@
     var key = event.target.closest('button');
     if (key) term.input(named[key.textContent] || key.textContent);
   });
-  function showKeypad(shown) {
-    keypad.hidden = !shown;
-    keypadSwitch.setAttribute('aria-expanded', String(shown));
+  keypadSwitch.addEventListener('click', function () {
+    showKeypad(keypad.hidden);
     fit();
-  }
-  keypadSwitch.addEventListener('click', function () { showKeypad(keypad.hidden); });
-  showKeypad(matchMedia('(pointer: coarse)').matches);
+  });
 
   // What the program says, a line at a time, for screen readers: a line once it is written
   // whole, and a prompt once the program waits for input. Runs of asterisks, which frame the
@@ -231,8 +245,11 @@
   play();
 
   // Served over HTTP(S), the site keeps itself for play without a network; the single-file
-  // page, which has no manifest, has no worker either.
+  // page, which has no manifest, has no worker either. The worker comes once the page and the
+  // program it preloads are in, so that its copies of them never compete with them.
   if (navigator.serviceWorker && /^https?:$/.test(location.protocol) && document.querySelector('link[rel="manifest"]')) {
-    navigator.serviceWorker.register('sw.js').catch(function (error) { console.warn(error); });
+    window.addEventListener('load', function () {
+      navigator.serviceWorker.register('sw.js').catch(function (error) { console.warn(error); });
+    });
   }
 })();
