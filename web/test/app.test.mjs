@@ -71,10 +71,10 @@ describe('chromium', () => {
     return { page, problems: noted(page), done: () => context.close() };
   }
 
-  test('a game plays with the server gone, after a first visit', async () => {
-    const { origin, stop } = await served();
+  test('a game plays with the server gone, after a first visit to the site under a sub-path', async () => {
+    const { origin, stop } = await served(path.dirname(site));
     const { page, problems, done } = await freshPage();
-    await page.goto(origin + '/');
+    await page.goto(`${origin}/${path.basename(site)}/`);
     await waitForScreen(page, menuOnly());
     assert.equal((await workerReady(page)).length, 1);
     await stop();
