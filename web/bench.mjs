@@ -23,7 +23,7 @@ function floorSite() {
   fs.writeFileSync(path.join(folder, 'index.html'), `<!doctype html><html lang="en"><head><meta charset="utf-8">
 <link rel="icon" href="data:,"><link rel="stylesheet" href="xterm.css"></head><body><main id="terminal"></main>
 <script src="xterm.js"></script><script>
-window.term = new Terminal({ cols: 80, rows: 32, scrollback: 10000, screenReaderMode: true });
+window.term = new Terminal({ cols: 80, rows: 32, scrollback: 10000 });
 term.open(document.getElementById('terminal'));
 term.focus();
 term.write(${JSON.stringify(menu)});
@@ -90,8 +90,9 @@ for (const [name, options] of Object.entries(browserOptions())) {
   const sent = weight(site, page.fetched);
   const all = weight(site, fs.readdirSync(site, { recursive: true }).filter((file) => fs.statSync(path.join(site, file)).isFile()));
   console.log(`${name}: the page fetches ${page.fetched.join(', ')}`);
-  console.log(`  transfer: ${kilobytes(sent.raw)} raw, ${kilobytes(sent.gzipped)} gzipped (goal <= 160 KB);` +
-    ` the whole folder ${kilobytes(all.raw)} raw, ${kilobytes(all.gzipped)} gzipped`);
+  // The worker then keeps every file of the site, so a first visit brings the whole folder.
+  console.log(`  the page: ${kilobytes(sent.raw)} raw, ${kilobytes(sent.gzipped)} gzipped; the first visit with what` +
+    ` the worker keeps, the whole folder: ${kilobytes(all.raw)} raw, ${kilobytes(all.gzipped)} gzipped (goal <= 160 KB)`);
   console.log(`  menu visible after ${page.first.toFixed(0)} ms; floor ${bare.first.toFixed(0)} ms;` +
     ` ratio ${(page.first / bare.first).toFixed(2)} (goal <= 1.5), median of ${loads} cold loads`);
   console.log(`  second visit: menu after ${page.second.toFixed(0)} ms; floor ${bare.second.toFixed(0)} ms` +
