@@ -11,7 +11,7 @@ packages=(cmake ninja-build g++ clang lld libclang-rt-14-dev clang-tidy clang-fo
   lintian devscripts binutils unzip emscripten nodejs python3 git chromium firefox-esr webkit2gtk-driver xvfb xauth)
 missing=()
 for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'ok installed' || missing+=("$p")
+  [[ $(dpkg-query -W -f='${Status}' "$p" 2>/dev/null) == *'ok installed'* ]] || missing+=("$p")
 done
 command -v npm >/dev/null || missing+=(npm)
 if [ ${#missing[@]} -gt 0 ]; then
@@ -107,12 +107,17 @@ native() {
     test -f "build-ci/prefix/$file"
   done
   cmake --workflow --preset package
-  dpkg-deb --contents build-pkg/lastcoin_*.deb | grep -q ' ./usr/games/lastcoin$'
-  dpkg-deb --contents build-pkg/lastcoin_*.deb | grep -q 'usr/share/man/man6/lastcoin.6.gz'
+  # Each listing is taken whole before it is searched: grep -q leaving early would break the pipe.
+  local deb tarball zip
+  deb=$(dpkg-deb --contents build-pkg/lastcoin_*.deb)
+  tarball=$(tar -tzf build-pkg/lastcoin-*-Linux.tar.gz)
+  zip=$(unzip -l build-win/lastcoin-*-windows-x86_64.zip)
+  grep -q ' ./usr/games/lastcoin$' <<<"$deb"
+  grep -q 'usr/share/man/man6/lastcoin.6.gz' <<<"$deb"
   dpkg-deb --field build-pkg/lastcoin_*.deb Package Version Section Depends
-  tar -tzf build-pkg/lastcoin-*-Linux.tar.gz | grep -q '/games/lastcoin$'
-  tar -tzf build-pkg/lastcoin-*-Linux.tar.gz | grep -q '/share/doc/lastcoin/LICENSE$'
-  unzip -l build-win/lastcoin-*-windows-x86_64.zip | grep -q 'LICENSE.txt'
+  grep -q '/games/lastcoin$' <<<"$tarball"
+  grep -q '/share/doc/lastcoin/LICENSE$' <<<"$tarball"
+  grep -q 'LICENSE.txt' <<<"$zip"
   echo "== reproducible, lintian-clean and hardened packages"
   bash scripts/check-packages.sh "$PWD/build-ci/packages" "$PWD/build-win/lastcoin.exe"
 }
