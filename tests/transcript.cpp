@@ -86,6 +86,15 @@ std::string json(const Rows& rows)
     return out + "]";
 }
 
+// How the terminal echoes keys typed ahead: printable keys, and Enter as a line end.
+std::string echoOf(const std::string& keys)
+{
+    std::string shown;
+    for (const char key : keys)
+        shown += key == '\r' ? std::string("\r\n") : std::string(1, key);
+    return shown;
+}
+
 int fail(const std::string& why)
 {
     std::fprintf(stderr, "lastcoin_transcript: %s\n", why.c_str());
@@ -128,6 +137,10 @@ int main(int argc, char** argv)
     if (t.pid < 0)
         return fail("no terminal");
     type(t, ahead);
+    // Keys typed while no program runs show at once; the kernel may echo them later, after the
+    // program's first output, unless the program starts only once they show.
+    if (echo && !ahead.empty() && !waitFor(t, echoOf(ahead)))
+        return fail("the keys typed ahead were not echoed");
     if (write(go[1], "", 1) != 1)
         return fail("the program did not start");
     close(go[1]);
