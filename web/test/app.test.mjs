@@ -8,8 +8,8 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import puppeteer from 'puppeteer-core';
-import { browserOptions, serve } from './browsers.mjs';
-import { ended, keys, onLinuxTerminal, patience, play, typeKeys, waitForScreen } from './dialogue.mjs';
+import { browserOptions, noteProblems, serve } from './browsers.mjs';
+import { ended, keys, menuScreen, patience, play, typeKeys, waitForScreen } from './dialogue.mjs';
 
 const site = process.env.LASTCOIN_SITE;
 assert.ok(site, 'LASTCOIN_SITE must name the site');
@@ -45,17 +45,6 @@ function workerReady(page) {
   });
 }
 
-function noted(page) {
-  const problems = [];
-  page.on('console', (message) => {
-    if (message.type() === 'error') problems.push(`console: ${message.text()}`);
-  });
-  page.on('pageerror', (error) => problems.push(`page: ${error.message}`));
-  return problems;
-}
-
-const menuOnly = () => onLinuxTerminal(keys('q\r')).snapshots[0];
-
 describe('chromium', () => {
   let browser;
   before(async () => {
@@ -68,14 +57,14 @@ describe('chromium', () => {
   async function freshPage() {
     const context = await browser.createBrowserContext();
     const page = await context.newPage();
-    return { page, problems: noted(page), done: () => context.close() };
+    return { page, problems: noteProblems(page), done: () => context.close() };
   }
 
   test('a game plays with the server gone, after a first visit to the site under a sub-path', async () => {
     const { origin, stop } = await served(path.dirname(site));
     const { page, problems, done } = await freshPage();
     await page.goto(`${origin}/${path.basename(site)}/`);
-    await waitForScreen(page, menuOnly());
+    await waitForScreen(page, menuScreen());
     assert.equal((await workerReady(page)).length, 1);
     await stop();
     await page.reload();
@@ -134,7 +123,7 @@ describe('chromium', () => {
     }, { timeout: patience }, first);
     await page.reload();
     assert.match(await page.title(), /^New: /);
-    await waitForScreen(page, menuOnly());
+    await waitForScreen(page, menuScreen());
     await done();
     await stop();
     fs.rmSync(copy, { recursive: true });
@@ -154,7 +143,7 @@ describe('chromium', () => {
     await waitForScreen(page, ['lastcoin could not run: lastcoin.wasm: 404', ended(1)]);
     failing = false;
     await typeKeys(page, '\r');
-    await waitForScreen(page, ['lastcoin could not run: lastcoin.wasm: 404', ended(1), '', ...menuOnly()]);
+    await waitForScreen(page, ['lastcoin could not run: lastcoin.wasm: 404', ended(1), '', ...menuScreen()]);
     await done();
     await stop();
     // The failed fetch is reported, and nothing else is.
@@ -165,7 +154,7 @@ describe('chromium', () => {
     const { origin, stop } = await served();
     const { page, problems, done } = await freshPage();
     await page.goto(origin + '/');
-    await waitForScreen(page, menuOnly());
+    await waitForScreen(page, menuScreen());
     const client = await page.createCDPSession();
     await client.send('HeapProfiler.collectGarbage');
     const heapBefore = (await client.send('Runtime.getHeapUsage')).usedSize;

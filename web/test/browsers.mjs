@@ -8,7 +8,7 @@ import http from 'node:http';
 import path from 'node:path';
 import zlib from 'node:zlib';
 
-function onPath(name) {
+export function onPath(name) {
   try {
     return execFileSync('sh', ['-c', `command -v ${name}`], { encoding: 'utf8' }).trim();
   } catch {
@@ -69,6 +69,16 @@ export function serve(folder, { asHosts = false } = {}) {
       resolve(server);
     });
   });
+}
+
+// Every console error and uncaught error of the page, as they come.
+export function noteProblems(page) {
+  const problems = [];
+  page.on('console', (message) => {
+    if (message.type() === 'error') problems.push(`console: ${message.text()}`);
+  });
+  page.on('pageerror', (error) => problems.push(`page: ${error.message}`));
+  return problems;
 }
 
 // The terminal's lines as text, each line's wrapped rows joined: cells never written are left

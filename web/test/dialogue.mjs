@@ -65,12 +65,15 @@ export async function typeKeys(page, keys) {
   }
 }
 
-// The keypad's button for each key, pressed as a finger (tap) or a mouse (click) does.
+// The name of the keypad's button for each key.
 const buttonNames = { '\r': 'Enter', '\x7f': 'Backspace', '\x04': 'Ctrl-D', '\x03': 'Ctrl-C' };
+export const keypadButton = (key) => buttonNames[key] || key;
+
+// The keypad's button for each key, pressed as a finger (tap) or a mouse (click) does.
 export function keypad(press = 'click') {
   return async (page, keys) => {
     for (const key of keys) {
-      const name = buttonNames[key] || key;
+      const name = keypadButton(key);
       const button = await page.evaluateHandle((text) =>
         [...document.querySelectorAll('#keypad button')].find((each) => each.textContent === text), name);
       assert.ok(await button.evaluate((each) => each instanceof HTMLButtonElement), `no key ${name}`);
@@ -93,3 +96,20 @@ export async function play(page, steps, type = typeKeys) {
 }
 
 export const keys = (...lines) => lines.map((line) => ({ keys: line }));
+
+// The screen once the menu shows at the start of a run.
+export const menuScreen = () => onLinuxTerminal(keys('q\r')).snapshots[0];
+
+// Dialogues every engine plays, each a step a prompt.
+export const scenarios = {
+  'every command, then q': keys('n\r', '5\r', 'm\r', '2\r', 'l\r', 'w\r', 'c\r', 'u\r', 'N\r', 'q\r'),
+  'a game won': keys('n\r', '3\r', 'm\r', '1\r', 'p\r', '1\r', '1\r', 'c\r', 'q\r'),
+  'a game lost, with the computer moving first': keys('n\r', '3\r', 'm\r', '1\r', 'c\r', 'p\r', '1\r', 'c\r', 'q\r'),
+  'rejected answers, then Ctrl-D at a move prompt': keys('n\r', '0\r', 'abc\r', '4\r', 'p\r', '0\r', '9\r', 'x\r', '\x04'),
+  'Backspace and Ctrl-U editing': keys('n\r', '12\x7f\x7f7\r', 'm\r', '99\x154\r', 'm\x7fq\r'),
+  'Ctrl-D at the menu': keys('\x04'),
+  'Ctrl-C at a move prompt': keys('p\r', '\x03'),
+};
+
+// A whole game that edits an answer too, for the keypad and the transcript.
+export const keypadGame = keys('n\r', '12\x7f\x7f3\r', 'm\r', '1\r', 'p\r', '1\r', '1\r', 'c\r', 'q\r');

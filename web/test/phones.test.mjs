@@ -8,8 +8,10 @@ import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import { createRequire } from 'node:module';
 import puppeteer from 'puppeteer-core';
-import { browserOptions, serve } from './browsers.mjs';
-import { keypad, keys, onLinuxTerminal, patience, play, shownTranscript, transcriptOf, waitForScreen } from './dialogue.mjs';
+import { browserOptions, noteProblems, serve } from './browsers.mjs';
+import {
+  keypad, keypadGame, menuScreen, patience, play, shownTranscript, transcriptOf, waitForScreen,
+} from './dialogue.mjs';
 
 const site = process.env.LASTCOIN_SITE;
 assert.ok(site, 'LASTCOIN_SITE must name the site');
@@ -23,8 +25,7 @@ const phones = {
 const userAgent = 'Mozilla/5.0 (Linux; Android 14; Pixel 8) AppleWebKit/537.36 (KHTML, like Gecko) ' +
   'Chrome/156.0.0.0 Mobile Safari/537.36';
 const keypadNames = [...'0123456789-nmwlcupq', 'Backspace', 'Enter', 'Ctrl-D', 'Ctrl-C'];
-const game = keys('n\r', '12\x7f\x7f3\r', 'm\r', '1\r', 'p\r', '1\r', '1\r', 'c\r', 'q\r');
-const menu = () => onLinuxTerminal(keys('q\r')).snapshots[0];
+const game = keypadGame;
 
 const asPhone = ({ width, height }) => ({
   viewport: { width, height, deviceScaleFactor: 2, isMobile: true, hasTouch: true, isLandscape: width > height },
@@ -103,14 +104,10 @@ describe('chromium as a phone', () => {
   async function open(device) {
     const context = await browser.createBrowserContext();
     const page = await context.newPage();
-    const problems = [];
-    page.on('console', (message) => {
-      if (message.type() === 'error') problems.push(message.text());
-    });
-    page.on('pageerror', (error) => problems.push(error.message));
+    const problems = noteProblems(page);
     if (device) await page.emulate(asPhone(device));
     await page.goto(server.origin + '/');
-    await waitForScreen(page, menu());
+    await waitForScreen(page, menuScreen());
     return {
       page,
       done: async () => {

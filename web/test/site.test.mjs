@@ -10,24 +10,15 @@ import assert from 'node:assert/strict';
 import { pathToFileURL } from 'node:url';
 import path from 'node:path';
 import puppeteer from 'puppeteer-core';
-import { browserOptions, serve } from './browsers.mjs';
+import { browserOptions, noteProblems, serve } from './browsers.mjs';
 import {
-  ended, endedScreen, keypad, keys, onLinuxTerminal, patience, play, shownTranscript, transcriptOf, typeKeys, waitForScreen,
+  ended, endedScreen, keypad, keypadGame, keys, menuScreen, onLinuxTerminal, play, scenarios, shownTranscript,
+  transcriptOf, typeKeys, waitForScreen,
 } from './dialogue.mjs';
 
 const site = process.env.LASTCOIN_SITE;
 const singleFile = process.env.LASTCOIN_SINGLE_FILE;
 assert.ok(site, 'LASTCOIN_SITE must name the site');
-
-const scenarios = {
-  'every command, then q': keys('n\r', '5\r', 'm\r', '2\r', 'l\r', 'w\r', 'c\r', 'u\r', 'N\r', 'q\r'),
-  'a game won': keys('n\r', '3\r', 'm\r', '1\r', 'p\r', '1\r', '1\r', 'c\r', 'q\r'),
-  'a game lost, with the computer moving first': keys('n\r', '3\r', 'm\r', '1\r', 'c\r', 'p\r', '1\r', 'c\r', 'q\r'),
-  'rejected answers, then Ctrl-D at a move prompt': keys('n\r', '0\r', 'abc\r', '4\r', 'p\r', '0\r', '9\r', 'x\r', '\x04'),
-  'Backspace and Ctrl-U editing': keys('n\r', '12\x7f\x7f7\r', 'm\r', '99\x154\r', 'm\x7fq\r'),
-  'Ctrl-D at the menu': keys('\x04'),
-  'Ctrl-C at a move prompt': keys('p\r', '\x03'),
-};
 
 const browsers = browserOptions();
 let server;
@@ -51,13 +42,9 @@ for (const [name, options] of Object.entries(browsers)) {
     // console error and every request for anything off the site noted.
     async function open(prepare, address = server.origin + '/') {
       const origin = new URL(address).origin === 'null' ? address : new URL(address).origin;
-      problems = [];
       const context = await browser.createBrowserContext();
       const page = await context.newPage();
-      page.on('console', (message) => {
-        if (message.type() === 'error') problems.push(`console: ${message.text()}`);
-      });
-      page.on('pageerror', (error) => problems.push(`page: ${error.message}`));
+      problems = noteProblems(page);
       page.on('request', (request) => {
         const url = request.url();
         if (!url.startsWith(origin) && !url.startsWith('data:')) problems.push(`request: ${url}`);
@@ -125,7 +112,7 @@ for (const [name, options] of Object.entries(browsers)) {
       release();
       await arrived;
       await typeKeys(page, '\r');
-      await waitForScreen(page, ['^C', ended(130), '', ...onLinuxTerminal(keys('q\r')).snapshots[0]]);
+      await waitForScreen(page, ['^C', ended(130), '', ...menuScreen()]);
       await close(page);
     });
 
@@ -137,7 +124,7 @@ for (const [name, options] of Object.entries(browsers)) {
 
     test('the terminal has the focus, draws every glyph as wide as the next, and one live region says the menu', async () => {
       const page = await open();
-      await waitForScreen(page, onLinuxTerminal(keys('q\r')).snapshots[0]);
+      await waitForScreen(page, menuScreen());
       const looks = await page.evaluate(() => {
         const context = document.createElement('canvas').getContext('2d');
         const style = getComputedStyle(document.querySelector('.xterm-rows'));
@@ -160,7 +147,7 @@ for (const [name, options] of Object.entries(browsers)) {
 
     test('the keypad, once shown, plays a whole game, and the transcript holds all the program said', async () => {
       const page = await open();
-      const steps = keys('n\r', '12\x7f\x7f3\r', 'm\r', '1\r', 'p\r', '1\r', '1\r', 'c\r', 'q\r');
+      const steps = keypadGame;
       await page.waitForSelector('#keypad-switch');
       assert.ok(await page.$eval('#keypad', (pad) => pad.hidden), 'the keypad shows only for touch at first');
       await page.click('#keypad-switch');
