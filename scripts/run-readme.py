@@ -1,9 +1,9 @@
 #!/usr/bin/env python3
 # SPDX-License-Identifier: MIT
 """Runs every command block of README.md as a user would type it: each section in a fresh
-clone of the last commit, its blocks in order, each block in a new shell. Only what a machine forces is adapted: HOME is a temporary folder, sudo is
-dropped when running as root, and every block reads a short scripted game on standard
-input. A block after the marker "<!-- output -->" only shows output and is not run; the
+clone of the last commit, its blocks in order, each block in a new shell. Only what a machine
+forces is adapted: HOME is a temporary folder, sudo is dropped when running as root, and every
+block reads a short scripted game on standard input. A block after the marker "<!-- output -->" only shows output and is not run; the
 block that runs the whole test suite (scripts/test-all.sh) is CI itself and is not run.
 Sections run side by side. Fails naming the block and showing its output.
 Usage: scripts/run-readme.py WORK_DIR"""
