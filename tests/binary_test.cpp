@@ -6,7 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <ctime>
+#include <set>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -67,6 +71,42 @@ TEST(Pipe, MemoryStaysFlatOnAHugeLineOfGarbage)
         runProgram({LASTCOIN_BINARY}, {{"n "}, {letters, 1024}, {" 4 p "}, {digits, 1024}, {" q"}});
     EXPECT_EQ(garbage.status, 0);
     EXPECT_LT(garbage.peakKilobytes, quick.peakKilobytes + 1024) << quick.peakKilobytes;
+}
+
+// The computer's first take from 2,000,000 coins at most 999,999 a turn, a multiple of 1,000,000
+// where no take wins: a random one of 999,999.
+std::string firstRandomTake()
+{
+    const std::string output = runProgram({LASTCOIN_BINARY}, {{"n 2000000 m 999999 c p"}}).output;
+    const std::string before = "1: Computer's turn: I took ";
+    const size_t at = output.find(before);
+    if (at == std::string::npos)
+        return "";
+    const size_t from = at + before.size();
+    return output.substr(from, output.find(' ', from) - from);
+}
+
+bool waitForTheNextSecond()
+{
+    const std::time_t now = std::time(nullptr);
+    for (int tries = 0; tries < 60 && std::time(nullptr) == now; ++tries)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    return std::time(nullptr) != now;
+}
+
+TEST(Pipe, RunsStartedInDifferentSecondsDrawDifferentRandomTakes)
+{
+    // Each run seeds from the clock's seconds; with a good seed, three draws of one in 999,999 are
+    // all the same once in 10^12 trios.
+    std::set<std::string> takes;
+    for (int run = 0; run < 3 && takes.size() < 2; ++run) {
+        if (run > 0 && !waitForTheNextSecond())
+            GTEST_SKIP() << "the system clock did not move on in 3 s, so every run had the same seed";
+        const std::string take = firstRandomTake();
+        ASSERT_FALSE(take.empty());
+        takes.insert(take);
+    }
+    EXPECT_GT(takes.size(), 1u);
 }
 
 } // namespace

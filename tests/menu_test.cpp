@@ -53,43 +53,38 @@ TEST(Menu, AnyOtherKeyShowsTheMenuTwiceAndChangesNothing)
     }
 }
 
-TEST(Menu, NumberOfCoinsRejectsAnythingBelowOne)
+// Each answer is one signed decimal number of 32 bits, read as a stream token; anything else,
+// or a value below 1, is rejected and asked for again.
+TEST(Menu, NumberPromptsTakeOneSigned32BitCountOfAtLeastOne)
 {
-    EXPECT_EQ(runSession("n\n0\n-5\n7\nq\n").output,
-              menu() + coinsQuestion + coinsRejection + coinsQuestion + coinsRejection + coinsQuestion + menu(7));
-}
-
-TEST(Menu, NumberOnTheCommandLineNeedsNoSeparateAnswer)
-{
-    EXPECT_EQ(runSession("n 5\nq\n").output, menu() + coinsQuestion + menu(5));
-}
-
-TEST(Menu, MaximumRejectsAnythingBelowOneAndMayExceedThePile)
-{
-    EXPECT_EQ(runSession("m\n0\n20\nq\n").output,
-              menu() + mostQuestion + mostRejection + mostQuestion + menu(12, 20));
-}
-
-TEST(Menu, ThirtyTwoBitLimitsAreAcceptedAndValuesBeyondRejected)
-{
-    EXPECT_EQ(runSession("n 2147483647 m 2147483647 q").output,
-              menu() + coinsQuestion + menu(2147483647) + mostQuestion + menu(2147483647, 2147483647));
-    EXPECT_EQ(runSession("n 2147483648 -2147483649 99999999999999999999 3 q").output,
-              menu() + coinsQuestion + coinsRejection + coinsQuestion + coinsRejection + coinsQuestion +
-                  coinsRejection + coinsQuestion + menu(3));
-}
-
-TEST(Menu, TextThatIsNotANumberIsRejectedLikeAValueBelowOne)
-{
-    // From "4x" the 4 is read and the x stays behind as the next command.
-    EXPECT_EQ(runSession("n abc - +-4 4x q").output, menu() + coinsQuestion + coinsRejection + coinsQuestion +
-                                                         coinsRejection + coinsQuestion + coinsRejection +
-                                                         coinsQuestion + menu(4) + menu(4) + menu(4));
-}
-
-TEST(Menu, LeadingPlusSignCrlfAndTabsAreRead)
-{
-    EXPECT_EQ(runSession("m\r\n\t+5\r\nq\r\n").output, menu() + mostQuestion + menu(12, 5));
+    struct Case {
+        const char* input;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"n\n0\n-5\n7\nq\n",
+         menu() + coinsQuestion + coinsRejection + coinsQuestion + coinsRejection + coinsQuestion + menu(7)},
+        {"n 5\nq\n", menu() + coinsQuestion + menu(5)},
+        {"m\n0\n20\nq\n", menu() + mostQuestion + mostRejection + mostQuestion + menu(12, 20)},
+        {"n 2147483647 m 2147483647 q",
+         menu() + coinsQuestion + menu(2147483647) + mostQuestion + menu(2147483647, 2147483647)},
+        {"n 2147483648 -2147483649 99999999999999999999 3 q", menu() + coinsQuestion + coinsRejection +
+                                                                  coinsQuestion + coinsRejection + coinsQuestion +
+                                                                  coinsRejection + coinsQuestion + menu(3)},
+        // Ten digits that are the limit and one more: too large, however the first ten compare.
+        {"n 21474836470 3 q", menu() + coinsQuestion + coinsRejection + coinsQuestion + menu(3)},
+        {"m 21474836479 4 q", menu() + mostQuestion + mostRejection + mostQuestion + menu(12, 4)},
+        // The most negative number is a number, below 1; the x after it is a token of its own.
+        {"n -2147483648x 3 q",
+         menu() + coinsQuestion + coinsRejection + coinsQuestion + coinsRejection + coinsQuestion + menu(3)},
+        // From "4x" the 4 is read and the x stays behind as the next command.
+        {"n abc - +-4 4x q", menu() + coinsQuestion + coinsRejection + coinsQuestion + coinsRejection +
+                                 coinsQuestion + coinsRejection + coinsQuestion + menu(4) + menu(4) + menu(4)},
+        {"m\r\n\t+5\r\nq\r\n", menu() + mostQuestion + menu(12, 5)},
+        {"n\v5 m\f6 q", menu() + coinsQuestion + menu(5) + mostQuestion + menu(5, 6)},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(runSession(c.input).output, c.expected) << c.input;
 }
 
 } // namespace

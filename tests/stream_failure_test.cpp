@@ -25,15 +25,20 @@ TEST(StreamFailure, AReadThatFailsAnywhereEndsAsTheEndOfInputThereWithStatusOne)
 
 TEST(StreamFailure, AWriteThatFailsAnywhereEndsTheSessionWithoutAnotherRead)
 {
-    const std::string whole = runSession(script).output;
-    for (size_t room = 0; room < whole.size(); ++room) {
-        FailingOutput output(room);
-        FailingInput input(script, &output.failed());
-        const InProcessRun failed = runSessionOn(input, &output);
-        EXPECT_EQ(output.written(), whole.substr(0, room)) << room;
-        EXPECT_EQ(input.bytesReadAfterOutputFailed(), 0u) << room;
-        EXPECT_EQ(failed.session.status, 1) << room;
-        ASSERT_EQ(failed.errors, "lastcoin: cannot write standard output: No space left on device\n") << room;
+    // Beside the whole script, inputs that run dry in a number, at a prompt and at the pause:
+    // a write that fails after that still counts, down to the line end that finishes the prompt.
+    for (const std::string& typed : {script, std::string("n 12"), std::string("n"), std::string("n 1 p 1")}) {
+        const std::string whole = runSession(typed).output;
+        for (size_t room = 0; room < whole.size(); ++room) {
+            FailingOutput output(room);
+            FailingInput input(typed, &output.failed());
+            const InProcessRun failed = runSessionOn(input, &output);
+            SCOPED_TRACE(testing::Message() << '"' << typed << "\" room " << room);
+            EXPECT_EQ(output.written(), whole.substr(0, room));
+            EXPECT_EQ(input.bytesReadAfterOutputFailed(), 0u);
+            EXPECT_EQ(failed.session.status, 1);
+            ASSERT_EQ(failed.errors, "lastcoin: cannot write standard output: No space left on device\n");
+        }
     }
 }
 
