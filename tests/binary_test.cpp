@@ -18,6 +18,7 @@ const std::string menuEnd = "***************************************************
 
 TEST(Terminal, PlaysAWholeGameAnsweringEachPromptAsItAppears)
 {
+    SKIP_WITHOUT_A_TERMINAL();
     Terminal t = startInTerminal({LASTCOIN_BINARY});
     ASSERT_GT(t.pid, 0);
     ASSERT_TRUE(waitFor(t, menuEnd));
@@ -48,6 +49,7 @@ TEST(Terminal, PlaysAWholeGameAnsweringEachPromptAsItAppears)
 
 TEST(Terminal, CtrlDEndsTheProgramAtTheMenuAndAtANumberPrompt)
 {
+    SKIP_WITHOUT_A_TERMINAL();
     for (const char* command : {"", "n\n", "p\n"}) {
         Terminal t = startInTerminal({LASTCOIN_BINARY});
         ASSERT_GT(t.pid, 0);

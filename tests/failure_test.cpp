@@ -80,6 +80,7 @@ TEST(ReadFails, StandardInputClosedOrADirectoryEndsAsEndOfInputWithStatusOne)
 struct Connection {
     int program = -1;
     int peer = -1;
+    std::string failure; // the call that failed, and why
 };
 
 Connection connectOnLoopback()
@@ -91,11 +92,15 @@ Connection connectOnLoopback()
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     socklen_t length = sizeof address;
     auto* generic = reinterpret_cast<sockaddr*>(&address);
-    if (bind(listener, generic, length) == 0 && listen(listener, 1) == 0 &&
-        getsockname(listener, generic, &length) == 0) {
+    if (bind(listener, generic, length) != 0 || listen(listener, 1) != 0 ||
+        getsockname(listener, generic, &length) != 0) {
+        c.failure = std::string("listening on 127.0.0.1: ") + std::strerror(errno);
+    } else {
         c.peer = socket(AF_INET, SOCK_STREAM, 0);
         if (connect(c.peer, generic, length) == 0)
             c.program = accept(listener, nullptr, nullptr);
+        else
+            c.failure = std::string("connecting on 127.0.0.1: ") + std::strerror(errno);
     }
     close(listener);
     return c;
@@ -110,6 +115,11 @@ void resetByPeer(int peer)
 
 TEST(ReadFails, ASocketResetByItsPeerEndsEveryKindOfReadAsEndOfInput)
 {
+    Connection probe = connectOnLoopback();
+    close(probe.program);
+    close(probe.peer);
+    if (probe.program < 0)
+        GTEST_SKIP() << "no loopback network here (" << probe.failure << "): the test needs a TCP connection";
     for (const Read& read : everyRead) {
         std::string atRead = outputAtEnd(read.typed);
         const std::string expected = atRead;
@@ -165,6 +175,7 @@ TEST(ReadFails, NonBlockingInputWithNothingToReadEndsAtOnceAsEndOfInput)
 
 TEST(ReadFails, ATerminalThatHangsUpWhileHangupIsIgnoredEndsWithStatusOne)
 {
+    SKIP_WITHOUT_A_TERMINAL();
     int errors[2];
     ASSERT_EQ(pipe(errors), 0);
     const int errorsIn = errors[1];

@@ -5,7 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
 #include <fstream>
 #include <poll.h>
 #include <pty.h>
@@ -20,6 +24,18 @@ using Clock = std::chrono::steady_clock;
 constexpr std::chrono::milliseconds promptPatience{2000};
 
 } // namespace
+
+std::string whyNoTerminal()
+{
+    const int master = posix_openpt(O_RDWR | O_NOCTTY);
+    if (master < 0)
+        return std::string("no pseudo-terminal: posix_openpt failed: ") + std::strerror(errno);
+    std::string why;
+    if (grantpt(master) != 0 || unlockpt(master) != 0 || ptsname(master) == nullptr)
+        why = std::string("no usable pseudo-terminal: /dev/ptmx gives none: ") + std::strerror(errno);
+    close(master);
+    return why;
+}
 
 Terminal startInTerminal(const std::vector<std::string>& argv, const std::function<void()>& inChild)
 {

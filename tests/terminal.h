@@ -15,6 +15,14 @@ struct Terminal {
     size_t readUpTo = 0; // where the next wait starts looking
 };
 
+// Empty where a pseudo-terminal can be had, else what is missing: a build sandbox may have none.
+std::string whyNoTerminal();
+
+// Skips the test, saying why, where there is no pseudo-terminal.
+#define SKIP_WITHOUT_A_TERMINAL()                                                                                 \
+    if (const std::string whyNot = whyNoTerminal(); !whyNot.empty())                                              \
+    GTEST_SKIP() << whyNot
+
 // Starts the program (argv[0] is its path) on a new terminal, as its session's leader; inChild
 // runs in the child just before exec.
 Terminal startInTerminal(const std::vector<std::string>& argv, const std::function<void()>& inChild = {});
