@@ -1,6 +1,6 @@
 # SPDX-License-Identifier: MIT
-# Writes the Debian package's copyright file and changelog from LICENSE and NEWS.md, so
-# that each is kept in one place.
+# Writes the Debian package's copyright file from LICENSE, and the packages' changelogs and the
+# release's date from NEWS.md, so that each is kept in one place.
 
 # The licence's text after its copyright line, in the copyright format's indented form.
 function(write_debian_copyright license output)
@@ -33,9 +33,18 @@ function(weekday year month day result)
   set(${result} ${name} PARENT_SCOPE)
 endfunction()
 
-# NEWS.md's entries ("## VERSION (YYYY-MM-DD)", then "- " items) as a Debian changelog. The
-# newest entry must be this version.
-function(write_debian_changelog news maintainer output)
+# The version and date (YYYY-MM-DD) of NEWS.md's newest entry, which must be this version.
+function(newest_release news date)
+  file(STRINGS ${news} heading REGEX "^## [^ ]+ \\([0-9]+-[0-9]+-[0-9]+\\)$" LIMIT_COUNT 1)
+  if(NOT heading MATCHES "^## ([^ ]+) \\(([^)]+)\\)$" OR NOT CMAKE_MATCH_1 STREQUAL PROJECT_VERSION)
+    message(FATAL_ERROR "The newest entry of ${news} is not version ${PROJECT_VERSION}: ${heading}")
+  endif()
+  set(${date} ${CMAKE_MATCH_2} PARENT_SCOPE)
+endfunction()
+
+# NEWS.md's entries ("## VERSION (YYYY-MM-DD)", then "- " items) as a changelog in the style of
+# a Debian package ("debian") or of an RPM's %changelog ("rpm").
+function(write_changelog news maintainer style output)
   file(STRINGS ${news} lines)
   set(months Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
   set(log "")
@@ -46,23 +55,31 @@ function(write_debian_changelog news maintainer output)
       set(year ${CMAKE_MATCH_2})
       math(EXPR month "${CMAKE_MATCH_3}")
       math(EXPR day "${CMAKE_MATCH_4}")
-      if(NOT newest)
-        set(newest ${version})
-      endif()
       weekday(${year} ${month} ${day} name)
       math(EXPR index "${month} - 1")
       list(GET months ${index} month_name)
-      string(APPEND log "${trailer}${PROJECT_NAME} (${version}) unstable; urgency=medium\n\n")
-      set(trailer "\n -- ${maintainer}  ${name}, ${day} ${month_name} ${year} 12:00:00 +0000\n\n")
+      if(style STREQUAL "debian")
+        string(APPEND log "${trailer}${PROJECT_NAME} (${version}) unstable; urgency=medium\n\n")
+        set(trailer "\n -- ${maintainer}  ${name}, ${day} ${month_name} ${year} 12:00:00 +0000\n\n")
+      else()
+        string(APPEND log "${trailer}* ${name} ${month_name} ${day} ${year} ${maintainer} - ${version}-1\n")
+        set(trailer "\n")
+      endif()
+      set(item "  * ")
+      set(more "    ")
+      if(style STREQUAL "rpm")
+        set(item "- ")
+        set(more "  ")
+      endif()
     elseif(line MATCHES "^- (.*)$")
-      string(APPEND log "  * ${CMAKE_MATCH_1}\n")
+      string(APPEND log "${item}${CMAKE_MATCH_1}\n")
     elseif(line MATCHES "^  (.*)$" AND trailer)
-      string(APPEND log "    ${CMAKE_MATCH_1}\n")
+      string(APPEND log "${more}${CMAKE_MATCH_1}\n")
     endif()
   endforeach()
-  if(NOT newest STREQUAL PROJECT_VERSION)
-    message(FATAL_ERROR "The newest entry of ${news} is ${newest}, but this is version ${PROJECT_VERSION}")
+  if(style STREQUAL "debian")
+    string(REGEX REPLACE "\n\n$" "\n" trailer "${trailer}")
+    string(APPEND log "${trailer}")
   endif()
-  string(REGEX REPLACE "\n\n$" "\n" trailer "${trailer}")
-  file(WRITE ${output} "${log}${trailer}")
+  file(WRITE ${output} "${log}")
 endfunction()

@@ -103,9 +103,12 @@ native() {
   cmake --workflow --preset ci-gcc
   echo "== install and packages"
   cmake --install build-ci/gcc --prefix build-ci/prefix >/dev/null
-  for file in bin/lastcoin share/man/man6/lastcoin.6.gz share/doc/lastcoin/LICENSE share/doc/lastcoin/changelog.gz; do
+  for file in bin/lastcoin share/man/man6/lastcoin.6.gz share/doc/lastcoin/{README.md,LICENSE,NEWS.md}; do
     test -f "build-ci/prefix/$file"
   done
+  # Debian's own notices are in its package only.
+  test ! -e build-ci/prefix/share/doc/lastcoin/copyright
+  test ! -e build-ci/prefix/share/doc/lastcoin/changelog.gz
   cmake --workflow --preset package
   # Each listing is taken whole before it is searched: grep -q leaving early would break the pipe.
   local deb tarball zip
