@@ -38,16 +38,22 @@ git archive --format=tar --prefix="$name/" HEAD | gzip -9n >"dist/$name.tar.gz"
 cp build-pkg/*.deb build-pkg/*.tar.gz build-rpm/*.rpm build-win/*.zip dist/
 cp build-web/lastcoin.html "dist/$name.html"
 
-# The site under one folder, its files in a fixed order with fixed modes and times.
-site=$logs/$name-site
-cp -R build-web/site "$site"
-chmod -R u=rwX,go=rX "$site"
-(
-  cd "$logs"
-  find "$name-site" -type f | sort >site-files
-  cmake -E tar cf "../dist/$name-site.zip" --format=zip --files-from=site-files \
-    "--mtime=$(date -u -d "@$SOURCE_DATE_EPOCH" '+%Y-%m-%d %H:%M:%S') UTC"
-)
+# The site under one folder, its files in a fixed order, with fixed modes and the commit's time
+# (a ZIP's times are local, so they are written as UTC here). Python's zipfile writes no times
+# but that one, where the ZIP tools would add the files' access and change times.
+python3 - "build-web/site" "$name-site" "dist/$name-site.zip" <<'EOF_PY'
+import os, sys, time, zipfile
+site, folder, archive = sys.argv[1:]
+when = time.gmtime(int(os.environ["SOURCE_DATE_EPOCH"]))[:6]
+files = sorted(os.path.relpath(os.path.join(d, f), site) for d, _, names in os.walk(site) for f in names)
+with zipfile.ZipFile(archive, "w", zipfile.ZIP_DEFLATED, compresslevel=9) as z:
+    for f in files:
+        entry = zipfile.ZipInfo(f"{folder}/{f}", date_time=when)
+        entry.external_attr = 0o100644 << 16
+        entry.compress_type = zipfile.ZIP_DEFLATED
+        with open(os.path.join(site, f), "rb") as data:
+            z.writestr(entry, data.read(), compresslevel=9)
+EOF_PY
 
 (cd dist && sha256sum -- * >SHA256SUMS)
 echo "Release $version in dist/:"
