@@ -2,27 +2,29 @@
 # SPDX-License-Identifier: MIT
 # Makes every release file of the last commit into dist/, with their SHA256SUMS: the source, the
 # Debian package, the RPM, the Linux tarball, the Windows ZIP, the site as a ZIP and the
-# single-file page. It builds each afresh through its preset, and fixes what the files could
-# take from the machine (times, file modes, time zone, locale), so that any clone gives the
-# same bytes. Usage: scripts/release.sh
+# single-file page. Each is built through its preset from the commit's own files, exported into
+# build-release/source with the commit's time, so that uncommitted changes stay out; what the
+# files could take from the machine (times, modes, time zone, locale) is fixed, so that any
+# clone gives the same bytes. Usage: scripts/release.sh
 set -euo pipefail
 cd "$(dirname "$0")/.."
 umask 022
 export TZ=UTC LC_ALL=C
 SOURCE_DATE_EPOCH=$(git log -1 --format=%ct)
 export SOURCE_DATE_EPOCH
-logs=build-release
-rm -rf dist "$logs" build-pkg build-rpm build-win build-web
-mkdir -p dist "$logs"
+work=build-release
+rm -rf dist "$work"
+mkdir -p dist "$work/source"
+git archive --format=tar HEAD | tar -x -C "$work/source"
 
-# Runs a step with its output in its log, which is shown when it fails.
+# Runs a step in the exported source, its output in its log, which is shown when it fails.
 step() { # name, then the command
   local name=$1
   shift
   echo "== $name"
-  if ! "$@" >"$logs/$name.log" 2>&1; then
-    tail -n 60 "$logs/$name.log"
-    echo "release: $name failed (its log: $logs/$name.log)"
+  if ! (cd "$work/source" && "$@") >"$work/$name.log" 2>&1; then
+    tail -n 60 "$work/$name.log"
+    echo "release: $name failed (its log: $work/$name.log)"
     exit 1
   fi
 }
@@ -32,16 +34,17 @@ step windows cmake --workflow --preset windows
 step web cmake --workflow --preset web
 step single-file cmake --build --preset web-single-file
 
-version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build-pkg/CMakeCache.txt)
+built=$work/source
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$built/build-pkg/CMakeCache.txt")
 name=lastcoin-$version
 git archive --format=tar --prefix="$name/" HEAD | gzip -9n >"dist/$name.tar.gz"
-cp build-pkg/*.deb build-pkg/*.tar.gz build-rpm/*.rpm build-win/*.zip dist/
-cp build-web/lastcoin.html "dist/$name.html"
+cp "$built"/build-pkg/*.deb "$built"/build-pkg/*.tar.gz "$built"/build-rpm/*.rpm "$built"/build-win/*.zip dist/
+cp "$built/build-web/lastcoin.html" "dist/$name.html"
 
 # The site under one folder, its files in a fixed order, with fixed modes and the commit's time
 # (a ZIP's times are local, so they are written as UTC here). Python's zipfile writes no times
 # but that one, where the ZIP tools would add the files' access and change times.
-python3 - "build-web/site" "$name-site" "dist/$name-site.zip" <<'EOF_PY'
+python3 - "$built/build-web/site" "$name-site" "dist/$name-site.zip" <<'EOF_PY'
 import os, sys, time, zipfile
 site, folder, archive = sys.argv[1:]
 when = time.gmtime(int(os.environ["SOURCE_DATE_EPOCH"]))[:6]
