@@ -8,7 +8,7 @@ cd "$(dirname "$0")/.."
 # Debian packages the checks need, installed only when missing.
 packages=(cmake ninja-build g++ clang lld libclang-rt-14-dev clang-tidy clang-format cppcheck shellcheck
   libgtest-dev libgmock-dev libbenchmark-dev groff-base gzip dpkg-dev file g++-mingw-w64-x86-64-posix wine64
-  lintian devscripts binutils unzip emscripten nodejs python3 git chromium firefox-esr webkit2gtk-driver xvfb xauth)
+  lintian devscripts rpm rpmlint binutils unzip emscripten nodejs python3 git chromium firefox-esr webkit2gtk-driver xvfb xauth)
 missing=()
 for p in "${packages[@]}"; do
   [[ $(dpkg-query -W -f='${Status}' "$p" 2>/dev/null) == *'ok installed'* ]] || missing+=("$p")
@@ -98,10 +98,11 @@ web() {
 }
 
 # The native build runs the dialogue against the Windows build under Wine too, so it waits for it.
+# The packages are checked with the release, which builds them.
 native() {
   cmake --workflow --preset windows
   cmake --workflow --preset ci-gcc
-  echo "== install and packages"
+  echo "== install"
   cmake --install build-ci/gcc --prefix build-ci/prefix >/dev/null
   for file in bin/lastcoin share/man/man6/lastcoin.6.gz share/doc/lastcoin/{README.md,LICENSE,NEWS.md}; do
     test -f "build-ci/prefix/$file"
@@ -109,20 +110,6 @@ native() {
   # Debian's own notices are in its package only.
   test ! -e build-ci/prefix/share/doc/lastcoin/copyright
   test ! -e build-ci/prefix/share/doc/lastcoin/changelog.gz
-  cmake --workflow --preset package
-  # Each listing is taken whole before it is searched: grep -q leaving early would break the pipe.
-  local deb tarball zip
-  deb=$(dpkg-deb --contents build-pkg/lastcoin_*.deb)
-  tarball=$(tar -tzf build-pkg/lastcoin-*-Linux.tar.gz)
-  zip=$(unzip -l build-win/lastcoin-*-windows-x86_64.zip)
-  grep -q ' ./usr/games/lastcoin$' <<<"$deb"
-  grep -q 'usr/share/man/man6/lastcoin.6.gz' <<<"$deb"
-  dpkg-deb --field build-pkg/lastcoin_*.deb Package Version Section Depends
-  grep -q '/games/lastcoin$' <<<"$tarball"
-  grep -q '/share/doc/lastcoin/LICENSE$' <<<"$tarball"
-  grep -q 'LICENSE.txt' <<<"$zip"
-  echo "== reproducible, lintian-clean and hardened packages"
-  bash scripts/check-packages.sh "$PWD/build-ci/packages" "$PWD/build-win/lastcoin.exe"
 }
 
 # Chromium (as a desktop and as phones), Firefox, and WebKit, which needs a display.
@@ -154,6 +141,7 @@ stage fuzz fuzz
 stage lint lint
 stage ninja ninja_builds
 stage without-gtest without_gtest
+stage release bash scripts/check-release.sh "$PWD/build-ci/release"
 stage readme python3 scripts/run-readme.py "$PWD/build-ci/readme"
 for name in lint without-gtest clang sanitize; do finish "$name" || true; done
 # The site is played against the native program's transcripts.
@@ -168,7 +156,7 @@ if finish web; then
 else
   finish native || true
 fi
-for name in "${late[@]}" fuzz ninja readme; do finish "$name" || true; done
+for name in "${late[@]}" fuzz ninja release readme; do finish "$name" || true; done
 wait
 
 if [ ${#failed[@]} -gt 0 ]; then

@@ -1,0 +1,110 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# Makes the release twice, from two clones of the last commit that differ in path, umask, time
+# zone and locale, the second without a network, and checks that both give the same bytes. Then
+# checks its files as their users would: the Debian package with lintian and hardening-check, the
+# RPM with rpmlint and by playing it installed, the Windows program's protections, the site's
+# ZIP, and the source, built with the plain commands and tested without a network and without a
+# pseudo-terminal, as a packager's sandbox runs it.
+# Usage: scripts/check-release.sh WORK_DIR
+set -euo pipefail
+cd "$(dirname "$0")/.."
+work=$1
+rm -rf "$work"
+mkdir -p "$work"
+
+release() { # clone dir, umask, time zone, locale, then what the release runs under
+  local dir=$1 mask=$2 zone=$3 locale=$4
+  shift 4
+  (
+    umask "$mask"
+    export TZ=$zone LC_ALL=$locale
+    git clone -q . "$dir"
+    cd "$dir"
+    "$@" bash scripts/release.sh >/dev/null
+  )
+}
+# The first fills npm's cache, from which the second builds the site offline.
+release "$work/first" 022 UTC C.UTF-8 env
+release "$work/second/deeper" 002 Pacific/Kiritimati POSIX unshare -n
+dist=$work/first/dist
+if ! cmp "$dist/SHA256SUMS" "$work/second/deeper/dist/SHA256SUMS"; then
+  diff "$dist/SHA256SUMS" "$work/second/deeper/dist/SHA256SUMS"
+  echo "The two releases differ"
+  exit 1
+fi
+(cd "$dist" && sha256sum -c --quiet SHA256SUMS)
+cat "$dist/SHA256SUMS"
+echo "release: $(wc -l <"$dist/SHA256SUMS") files, the same from both clones"
+
+# Each listing is taken whole before it is searched: grep -q leaving early would break the pipe.
+has() { # listing, then the patterns it must match
+  local listing=$1
+  shift
+  for pattern in "$@"; do
+    grep -qE "$pattern" <<<"$listing" || { echo "missing: $pattern"; exit 1; }
+  done
+}
+has "$(dpkg-deb --contents "$dist"/lastcoin_*.deb)" ' \./usr/games/lastcoin$' 'usr/share/man/man6/lastcoin\.6\.gz$' \
+  'usr/share/doc/lastcoin/copyright$' 'usr/share/doc/lastcoin/changelog\.gz$'
+dpkg-deb --field "$dist"/lastcoin_*.deb Package Version Section Depends
+has "$(tar -tzf "$dist"/lastcoin-*-Linux.tar.gz)" '/games/lastcoin$' '/share/doc/lastcoin/(LICENSE|README\.md|NEWS\.md)$'
+has "$(unzip -l "$dist"/lastcoin-*-windows-x86_64.zip)" '/lastcoin\.exe$' '/LICENSE\.txt$' '/README\.txt$'
+site=$(unzip -Z1 "$dist"/lastcoin-*-site.zip)
+has "$site" '^lastcoin-[0-9.]+-site/index\.html$' '^lastcoin-[0-9.]+-site/lastcoin\.wasm$' '^lastcoin-[0-9.]+-site/sw\.js$'
+if grep -v '^lastcoin-[0-9.]*-site/' <<<"$site"; then echo "the site's ZIP has files outside its folder"; exit 1; fi
+has "$(tar -tzf "$dist"/lastcoin-*[0-9].tar.gz)" '^lastcoin-[0-9.]+/CMakeLists\.txt$'
+
+dpkg-deb --raw-extract "$dist"/lastcoin_*.deb "$work/deb"
+if grep -rl --binary-files=text -e "$work" -e "$PWD" "$work/deb"; then
+  echo "A build path is in the package"
+  exit 1
+fi
+# lintian: any error or warning fails.
+tags=$(lintian --pedantic "$dist"/lastcoin_*.deb 2>/dev/null || true)
+echo "lintian --pedantic: ${tags:-no tags}"
+if grep -E '^[EW]: ' <<<"$tags"; then exit 1; fi
+
+# Every protection: fortify may find nothing to protect in this program, and Debian 12's C
+# start files carry no control-flow marks for the linker to keep, so for that one the
+# binary's own code is checked for the landing pads -fcf-protection puts there.
+binary=$work/deb/usr/games/lastcoin
+report=$(hardening-check "$binary" || true)
+echo "$report"
+if grep -E ': no' <<<"$report" | grep -v -e 'Fortify Source functions: no, only unprotected functions found' \
+  -e 'Control flow integrity: no'; then
+  exit 1
+fi
+objdump -d "$binary" | grep -c endbr64 >/dev/null || { echo "no -fcf-protection landing pads"; exit 1; }
+
+# rpmlint: no error but the missing signature, which is the publisher's to add.
+rpm=$(echo "$dist"/lastcoin-*.rpm)
+lint=$(rpmlint "$rpm" 2>&1 || true)
+grep -E '^lastcoin|checked' <<<"$lint"
+if grep -E '^lastcoin[^ ]*: E: ' <<<"$lint" | grep -v ': E: no-signature$'; then exit 1; fi
+rpm --root "$work/rpm-root" --nodeps -i "$rpm" 2>/dev/null
+played=$(printf 'n 3 m 1 p 1 1 c q\n' | "$work/rpm-root/usr/bin/lastcoin")
+has "$played" '^What a great player you are! You won\.$'
+has "$(find "$work/rpm-root/usr" -type f)" '/usr/share/man/man6/lastcoin\.6\.gz$' '/usr/share/doc/lastcoin/LICENSE$'
+echo "rpm --root: installed, and played a game"
+
+unzip -q "$dist"/lastcoin-*-windows-x86_64.zip -d "$work/windows"
+exe=$(echo "$work"/windows/*/lastcoin.exe)
+flags=$(x86_64-w64-mingw32-objdump -p "$exe")
+has "$flags" DYNAMIC_BASE NX_COMPAT HIGH_ENTROPY_VA
+x86_64-w64-mingw32-objdump -d "$exe" | grep -c __stack_chk_fail >/dev/null ||
+  { echo "lastcoin.exe has no stack protector"; exit 1; }
+echo "lastcoin.exe: DYNAMIC_BASE NX_COMPAT HIGH_ENTROPY_VA, stack protector"
+
+# The source on its own, as a packager unpacks it: no .git, the plain commands, the tests in a
+# sandbox without a network, then without a usable pseudo-terminal.
+mkdir "$work/source"
+tar -xzf "$dist"/lastcoin-*[0-9].tar.gz -C "$work/source"
+(
+  cd "$work"/source/lastcoin-*
+  cmake -S . -B build >/dev/null && cmake --build build >/dev/null
+  echo "== the source's tests without a network"
+  unshare -n ctest --test-dir build 2>&1 | tail -n 6
+  echo "== the source's tests without a pseudo-terminal"
+  unshare -m sh -c 'mount --bind /dev/null /dev/ptmx && ctest --test-dir build' 2>&1 | tail -n 6
+)
