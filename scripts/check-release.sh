@@ -88,11 +88,13 @@ has "$played" '^What a great player you are! You won\.$'
 has "$(find "$work/rpm-root/usr" -type f)" '/usr/share/man/man6/lastcoin\.6\.gz$' '/usr/share/doc/lastcoin/LICENSE$'
 echo "rpm --root: installed, and played a game"
 
+# The ZIP's program is stripped, so the stack protector's function is looked for by its name in
+# the release's build of it.
 unzip -q "$dist"/lastcoin-*-windows-x86_64.zip -d "$work/windows"
 exe=$(echo "$work"/windows/*/lastcoin.exe)
 flags=$(x86_64-w64-mingw32-objdump -p "$exe")
 has "$flags" DYNAMIC_BASE NX_COMPAT HIGH_ENTROPY_VA
-x86_64-w64-mingw32-objdump -d "$exe" | grep -c __stack_chk_fail >/dev/null ||
+x86_64-w64-mingw32-objdump -d "$work/first/build-release/source/build-win/lastcoin.exe" | grep -c __stack_chk_fail >/dev/null ||
   { echo "lastcoin.exe has no stack protector"; exit 1; }
 echo "lastcoin.exe: DYNAMIC_BASE NX_COMPAT HIGH_ENTROPY_VA, stack protector"
 
