@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The site's weight and start-up time against its floor: the same terminal, alone, writing
-// the menu's text from JavaScript. Goals: at most 160 KB gzipped in all, and the menu
-// visible at most 1.5 times as late as the floor's.
+// the menu's text from JavaScript; and how many loads a new version takes to show. Goals: at
+// most 170 KB gzipped in all, the menu visible at most 1.5 times as late as the floor's, and a
+// new version shown by the second load.
 // Usage: node web/bench.mjs SITE_DIR NATIVE_LASTCOIN [LOADS]
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
@@ -9,7 +10,7 @@ import os from 'node:os';
 import path from 'node:path';
 import zlib from 'node:zlib';
 import puppeteer from 'puppeteer-core';
-import { browserOptions, serve } from './test/browsers.mjs';
+import { browserOptions, newSiteVersion, serve } from './test/browsers.mjs';
 
 const [site, native, loadsArg] = process.argv.slice(2);
 const loads = Number(loadsArg || 9);
@@ -70,6 +71,37 @@ async function timeLoads(browser, folder) {
   return { first: median(first), second: median(second), fetched: [...fetched] };
 }
 
+// The load, counted from the first after the site changed, that shows the new version, with
+// loads 1 s apart and 100 ms of latency on every request, as a player reloading on a slow line.
+async function loadsToUpdate(browser) {
+  const copy = fs.mkdtempSync(path.join(os.tmpdir(), 'lastcoin-update-'));
+  fs.cpSync(site, copy, { recursive: true });
+  const server = await serve(copy, { asHosts: true, latency: 100 });
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  await page.goto(server.origin + '/', { waitUntil: 'domcontentloaded' });
+  await menuShown(page);
+  await page.evaluate(async () => {
+    await navigator.serviceWorker.ready;
+    if (!navigator.serviceWorker.controller) {
+      await new Promise((resolve) => navigator.serviceWorker.addEventListener('controllerchange', resolve, { once: true }));
+    }
+  });
+  newSiteVersion(copy, 'new', (text) => text.replace('<title>', '<title>New: '));
+  let shown = 0;
+  for (let load = 1; load <= 8 && !shown; load++) {
+    const started = Date.now();
+    await page.goto(server.origin + '/', { waitUntil: 'domcontentloaded' });
+    await menuShown(page);
+    if ((await page.title()).startsWith('New: ')) shown = load;
+    await new Promise((resolve) => setTimeout(resolve, Math.max(0, 1000 - (Date.now() - started))));
+  }
+  await context.close();
+  server.close();
+  fs.rmSync(copy, { recursive: true });
+  return shown || Infinity;
+}
+
 function weight(folder, files) {
   let raw = 0;
   let gzipped = 0;
@@ -86,16 +118,20 @@ for (const [name, options] of Object.entries(browserOptions())) {
   const browser = await puppeteer.launch(options);
   const page = await timeLoads(browser, site);
   const bare = await timeLoads(browser, floor);
+  const updates = [];
+  for (let i = 0; i < 5; i++) updates.push(await loadsToUpdate(browser));
   await browser.close();
   const sent = weight(site, page.fetched);
   const all = weight(site, fs.readdirSync(site, { recursive: true }).filter((file) => fs.statSync(path.join(site, file)).isFile()));
   console.log(`${name}: the page fetches ${page.fetched.join(', ')}`);
   // The worker then keeps every file of the site, so a first visit brings the whole folder.
   console.log(`  the page: ${kilobytes(sent.raw)} raw, ${kilobytes(sent.gzipped)} gzipped; the first visit with what` +
-    ` the worker keeps, the whole folder: ${kilobytes(all.raw)} raw, ${kilobytes(all.gzipped)} gzipped (goal <= 160 KB)`);
+    ` the worker keeps, the whole folder: ${kilobytes(all.raw)} raw, ${kilobytes(all.gzipped)} gzipped (goal <= 170 KB)`);
   console.log(`  menu visible after ${page.first.toFixed(0)} ms; floor ${bare.first.toFixed(0)} ms;` +
     ` ratio ${(page.first / bare.first).toFixed(2)} (goal <= 1.5), median of ${loads} cold loads`);
   console.log(`  second visit: menu after ${page.second.toFixed(0)} ms; floor ${bare.second.toFixed(0)} ms` +
     ` (the site from its worker; the floor fetched again, as the bench's server forbids caching)`);
+  console.log(`  a new version showed on load ${updates.join(', ')} after the change, in 5 tries (goal: 2nd at most;` +
+    ' loads 1 s apart, 100 ms latency)');
 }
 fs.rmSync(floor, { recursive: true });

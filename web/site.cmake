@@ -48,15 +48,17 @@ file(WRITE ${SITE}/NOTICES.txt
   "${rule}Emscripten's runtime (lastcoin.js, lastcoin.wasm)\n\n${emscripten}"
   "${rule}musl, the C library in lastcoin.wasm\n\n${musl}")
 
-# The service worker keeps every file of the site, under a version drawn from their contents.
+# The service worker keeps every file of the site, under a version drawn from their contents,
+# and checks each against its digest; the site's root is its index.html.
 file(GLOB_RECURSE files RELATIVE ${SITE} ${SITE}/*)
 list(SORT files)
 set(digests "")
-set(FILES "'./'")
+file(SHA256 ${SITE}/index.html digest)
+set(FILES "['./', '${digest}']")
 foreach(file IN LISTS files)
   file(SHA256 ${SITE}/${file} digest)
   string(APPEND digests "${file} ${digest}\n")
-  string(APPEND FILES ", '${file}'")
+  string(APPEND FILES ",\n  ['${file}', '${digest}']")
 endforeach()
 string(SHA256 VERSION "${digests}")
 string(SUBSTRING ${VERSION} 0 16 VERSION)

@@ -19,8 +19,11 @@
   function cellAt(size) {
     probe.style.fontSize = size + 'px';
     var measured = probe.getBoundingClientRect();
+    // A CSS zoom scales what getBoundingClientRect says, but not the terminal's own sizes; the
+    // whole pixels of offsetWidth are near enough to tell it by.
+    var zoom = Math.round((100 * measured.width) / probe.offsetWidth) / 100 || 1;
     var ratio = window.devicePixelRatio || 1;
-    return { width: measured.width / 32, height: Math.ceil(measured.height * ratio) / ratio };
+    return { width: measured.width / zoom / 32, height: Math.ceil((measured.height / zoom) * ratio) / ratio };
   }
   function fitted() {
     var width = box.clientWidth - 8;
@@ -57,6 +60,17 @@
   window.term = term;
   var pty = openpty();
   var slave = pty.slave;
+
+  // A Linux terminal keeps at most 4,095 characters of the line being typed: the rest is echoed
+  // but dropped, and the line end still ends the line. The pty keeps a line of any length and
+  // hands it on in one call whose arguments overflow the stack past about 125,000 bytes, so its
+  // line discipline (xterm-pty 0.12's private outputToUpper and toUpperBuf) is held to the same.
+  var longestLine = 4095;
+  var ldisc = pty.master.ldisc;
+  var keepTyped = ldisc.outputToUpper;
+  ldisc.outputToUpper = function (byte) {
+    if (byte === 10 || !ldisc.termios.ICANON_P || ldisc.toUpperBuf.length < longestLine) keepTyped.call(ldisc, byte);
+  };
   term.loadAddon(pty.master);
   term.open(box);
   term.focus();
@@ -74,6 +88,8 @@
   }
   (view || window).addEventListener('resize', followView);
   if (view) view.addEventListener('scroll', followView);
+  // A change of the terminal's room that moves no window edge, such as the page's zoom, fits it too.
+  if (window.ResizeObserver) new ResizeObserver(fit).observe(box);
 
   // The keypad types as the keyboard does, into the same line discipline. A tap on it or on its
   // switch leaves the focus where it was, so that no on-screen keyboard opens or closes for it.
@@ -115,8 +131,9 @@
     unsaid = '';
   }
 
-  // The program is fetched once and instantiated afresh for each run; a fetch that failed is
-  // tried again by the next run. The single-file page has it inside lastcoin.js.
+  // The program is fetched once and instantiated afresh for each run; after a run that failed
+  // (a failed fetch, or a download cut short that does not compile) the next run fetches it
+  // again. The single-file page has it inside lastcoin.js.
   var wasm = document.currentScript.dataset.wasm;
   var program = null;
   function loadProgram() {
@@ -125,7 +142,6 @@
         if (!response.ok) throw new Error(wasm + ': ' + response.status);
         return response.arrayBuffer();
       });
-      program.catch(function () { program = null; });
     }
     return program;
   }
@@ -161,7 +177,9 @@
   // than this many bytes, so that a flood of output never piles up. The pty hands its output to
   // the terminal a piece at a time, as fast as the terminal draws it, and says when little is
   // left to hand over; that is when waiting writers go on.
-  var outputWindow = 65536;
+  // A page may set window.lastcoinOutputWindow before this script runs (the tests set 0, so that
+  // every write waits, as any write may on a slow screen).
+  var outputWindow = typeof window.lastcoinOutputWindow === 'number' ? window.lastcoinOutputWindow : 65536;
   var unwritten = 0;
   var writers = [];
   slave.onWritable(function () {
@@ -189,10 +207,12 @@
           writeOutput: function (bytes) {
             if (!current() || bytes.length === 0) return undefined;
             atLineStart = bytes[bytes.length - 1] === 10;
+            unwritten += bytes.length;
+            // The wait begins before the write, as the pty may say during it that it has room.
+            var wait = unwritten > outputWindow ? drained() : undefined;
             slave.write(Array.from(bytes));
             hear(bytes);
-            unwritten += bytes.length;
-            return unwritten > outputWindow ? drained() : undefined;
+            return wait;
           },
         });
       })
@@ -204,6 +224,7 @@
       })
       .catch(function (error) {
         console.error(error);
+        program = null;
         if (!current()) return;
         var why = 'lastcoin could not run: ' + error.message;
         slave.write((atLineStart ? '' : '\n') + why + '\n');
@@ -233,23 +254,28 @@
     });
   }
 
-  // Ctrl-C ends the run as an interrupt ends a program, with status 128 + SIGINT.
+  // Ctrl-C and Ctrl-\ end the run as SIGINT and SIGQUIT end a program, with status 128 + the signal.
+  var signalNumbers = { SIGINT: 2, SIGQUIT: 3 };
   slave.onSignal(function (signal) {
-    if (signal !== 'SIGINT' || run === 0) return;
+    if (!signalNumbers[signal] || run === 0) return;
     run = 0;
     typed.length = 0;
-    atLineStart = false; // the terminal shows ^C, once this event is over
-    setTimeout(function () { finish(130); }, 0);
+    atLineStart = false; // the terminal shows ^C or ^\, once this event is over
+    setTimeout(function () { finish(128 + signalNumbers[signal]); }, 0);
   });
 
   play();
 
   // Served over HTTP(S), the site keeps itself for play without a network; the single-file
   // page, which has no manifest, has no worker either. The worker comes once the page and the
-  // program it preloads are in, so that its copies of them never compete with them.
+  // program it preloads are in, so that its copies of them never compete with them; it is asked
+  // at once whether there is a new version, which the browser would otherwise look for only
+  // seconds later, too late for the next load to have it.
   if (navigator.serviceWorker && /^https?:$/.test(location.protocol) && document.querySelector('link[rel="manifest"]')) {
     window.addEventListener('load', function () {
-      navigator.serviceWorker.register('sw.js').catch(function (error) { console.warn(error); });
+      navigator.serviceWorker.register('sw.js').then(function (registration) {
+        return registration.update();
+      }).catch(function (error) { console.warn(error); });
     });
   }
 })();

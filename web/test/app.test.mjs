@@ -8,7 +8,7 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import puppeteer from 'puppeteer-core';
-import { browserOptions, noteProblems, serve } from './browsers.mjs';
+import { browserOptions, newSiteVersion, noteProblems, screenRows, serve } from './browsers.mjs';
 import { ended, keys, menuScreen, patience, play, typeKeys, waitForScreen } from './dialogue.mjs';
 
 const site = process.env.LASTCOIN_SITE;
@@ -111,10 +111,7 @@ describe('chromium', () => {
     await page.goto(origin + '/');
     const [first] = await workerReady(page);
     // A new site: another title, and so another version of the worker.
-    const index = path.join(copy, 'index.html');
-    fs.writeFileSync(index, fs.readFileSync(index, 'utf8').replace('<title>', '<title>New: '));
-    const worker = path.join(copy, 'sw.js');
-    fs.writeFileSync(worker, fs.readFileSync(worker, 'utf8').replace(/var version = '[^']*'/, "var version = 'new'"));
+    newSiteVersion(copy, 'new', (page) => page.replace('<title>', '<title>New: '));
     await page.reload();
     assert.doesNotMatch(await page.title(), /^New: /);
     await page.waitForFunction(async (old) => {
@@ -148,6 +145,65 @@ describe('chromium', () => {
     await stop();
     // The failed fetch is reported, and nothing else is.
     assert.ok(problems.length > 0 && problems.every((problem) => /404|lastcoin\.wasm/.test(problem)), problems.join('\n'));
+  });
+
+  test('a download cut short is fetched again when Enter is pressed', async () => {
+    const { origin, stop } = await served();
+    const { page, problems, done } = await freshPage();
+    const whole = fs.readFileSync(path.join(site, 'lastcoin.wasm'));
+    let cutting = true;
+    await page.setRequestInterception(true);
+    page.on('request', (request) => {
+      if (request.url().endsWith('.wasm') && cutting) {
+        request.respond({ status: 200, contentType: 'application/wasm', body: whole.subarray(0, whole.length / 2) });
+      } else request.continue();
+    });
+    await page.goto(origin + '/');
+    let shown = [];
+    for (const deadline = Date.now() + patience; Date.now() < deadline && shown[1] !== ended(1);) shown = await screenRows(page);
+    const [failed] = shown;
+    assert.match(failed, /^lastcoin could not run: /);
+    assert.deepEqual(shown, [failed, ended(1)]);
+    cutting = false;
+    await typeKeys(page, '\r');
+    await waitForScreen(page, [failed, ended(1), '', ...menuScreen()]);
+    await done();
+    await stop();
+    assert.ok(problems.length > 0 && problems.every((problem) => /wasm|WebAssembly/i.test(problem)), problems.join('\n'));
+  });
+
+  test('a new version with a damaged file is never kept: the old one stays whole, and plays', async () => {
+    const copy = fs.mkdtempSync(path.join(os.tmpdir(), 'lastcoin-site-'));
+    fs.cpSync(site, copy, { recursive: true });
+    const { origin, stop } = await served(copy);
+    const { page, problems, done } = await freshPage();
+    await page.goto(origin + '/');
+    const kept = await workerReady(page);
+    // A new version, caught half uploaded: one file is not yet the one its worker lists.
+    newSiteVersion(copy, 'new', (text) => text.replace('<title>', '<title>New: '));
+    fs.appendFileSync(path.join(copy, 'NOTICES.txt'), 'cut');
+    const attempt = await page.evaluate(async () => {
+      const registration = await navigator.serviceWorker.getRegistration();
+      if (!registration.installing) await registration.update().catch(() => {});
+      const worker = registration.installing;
+      if (worker) {
+        await new Promise((resolve) => {
+          const settled = () => ['redundant', 'installed', 'activated'].includes(worker.state) && resolve();
+          worker.addEventListener('statechange', settled);
+          settled();
+        });
+      }
+      return { state: worker?.state, caches: (await caches.keys()).filter((name) => name.startsWith('lastcoin-')) };
+    });
+    assert.deepEqual(attempt, { state: 'redundant', caches: kept });
+    await stop();
+    await page.reload();
+    assert.doesNotMatch(await page.title(), /^New: /);
+    await play(page, keys('n\r', '3\r', 'p\r', '3\r', 'c\r', 'q\r'));
+    await done();
+    fs.rmSync(copy, { recursive: true });
+    // The worker's failed install is its own to report; the page says nothing.
+    assert.deepEqual(problems, []);
   });
 
   test('a paste of 20,000 lines keeps the page responsive and small, and Ctrl-C ends the run at once', async () => {

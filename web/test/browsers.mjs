@@ -35,11 +35,11 @@ const types = {
 };
 
 // Serves the folder as any static host would, with no special headers, or as the common
-// static hosts do, gzipped, cached for ten minutes and revalidated by content ({ asHosts: true });
-// resolves with the server, its origin set.
-export function serve(folder, { asHosts = false } = {}) {
+// static hosts do, gzipped, cached for ten minutes and revalidated by content ({ asHosts: true }),
+// each answer given after the latency in milliseconds; resolves with the server, its origin set.
+export function serve(folder, { asHosts = false, latency = 0 } = {}) {
   const root = path.resolve(folder);
-  const server = http.createServer((request, response) => {
+  const answer = (request, response) => {
     const name = decodeURIComponent(new URL(request.url, 'http://host').pathname);
     const file = path.join(root, name.endsWith('/') ? name + 'index.html' : name);
     if (!file.startsWith(root + path.sep) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
@@ -62,6 +62,10 @@ export function serve(folder, { asHosts = false } = {}) {
       ...(gzip ? { 'Content-Encoding': 'gzip', Vary: 'Accept-Encoding' } : {}) });
     const stream = fs.createReadStream(file);
     (gzip ? stream.pipe(zlib.createGzip({ level: 9 })) : stream).pipe(response);
+  };
+  const server = http.createServer((request, response) => {
+    if (latency > 0) setTimeout(() => answer(request, response), latency);
+    else answer(request, response);
   });
   return new Promise((resolve) => {
     server.listen(0, '127.0.0.1', () => {
@@ -69,6 +73,20 @@ export function serve(folder, { asHosts = false } = {}) {
       resolve(server);
     });
   });
+}
+
+const sha256 = (data) => crypto.createHash('sha256').update(data).digest('hex');
+
+// Makes the site in the folder a new version: its page changed by the function, its worker given
+// the version's name and the page's new digest.
+export function newSiteVersion(folder, version, change) {
+  const index = path.join(folder, 'index.html');
+  const old = fs.readFileSync(index, 'utf8');
+  const page = change(old);
+  fs.writeFileSync(index, page);
+  const worker = path.join(folder, 'sw.js');
+  fs.writeFileSync(worker, fs.readFileSync(worker, 'utf8').replace(/var version = '[^']*'/, `var version = '${version}'`)
+    .replaceAll(sha256(old), sha256(page)));
 }
 
 // Every console error and uncaught error of the page, as they come.

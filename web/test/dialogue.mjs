@@ -16,7 +16,7 @@ export const ended = (status) => `[lastcoin ended with status ${status}; press E
 // The native program on a pseudo-terminal, given the same steps.
 export function onLinuxTerminal(steps, options = []) {
   const args = [...options, nativeProgram, ...steps.flatMap((step) => (step.ahead ? ['--ahead', step.keys] : [step.keys]))];
-  return JSON.parse(execFileSync(recorder, args, { encoding: 'utf8' }));
+  return JSON.parse(execFileSync(recorder, args, { encoding: 'utf8', maxBuffer: 2 ** 26 }));
 }
 
 // What the page's transcript holds after the steps, each typed at a prompt: every line the
@@ -50,6 +50,7 @@ export async function waitForScreen(page, expected) {
 
 const namedKeys = {
   '\r': ['Enter'], '\x7f': ['Backspace'], '\x04': ['Control', 'KeyD'], '\x03': ['Control', 'KeyC'], '\x15': ['Control', 'KeyU'],
+  '\x1c': ['Control', 'Backslash'],
 };
 
 export async function typeKeys(page, keys) {
@@ -84,8 +85,7 @@ export function keypad(press = 'click') {
 }
 
 // Types each step once the screen shows what the Linux terminal showed at that moment.
-export async function play(page, steps, type = typeKeys) {
-  const native = onLinuxTerminal(steps);
+export async function play(page, steps, type = typeKeys, native = onLinuxTerminal(steps)) {
   const typed = steps.filter((step) => !step.ahead);
   for (let i = 0; i < typed.length; i++) {
     await waitForScreen(page, native.snapshots[i]);
@@ -96,6 +96,72 @@ export async function play(page, steps, type = typeKeys) {
 }
 
 export const keys = (...lines) => lines.map((line) => ({ keys: line }));
+
+// Pastes the keys in one piece, as a clipboard or a dictation does.
+export const pasteKeys = (page, text) => page.evaluate((pasted) => window.term.input(pasted), text);
+
+// A terminal's rows for the text, a line to a row, and where its cursor ends, as the recorder
+// lays them out.
+function render(text) {
+  const rows = [''];
+  let row = 0;
+  let col = 0;
+  for (const ch of text) {
+    if (ch === '\r') col = 0;
+    else if (ch === '\n') rows[++row] ??= '';
+    else if (ch === '\b') col = Math.max(0, col - 1);
+    else if (ch >= ' ') {
+      const line = rows[row];
+      rows[row] = col === line.length ? line + ch : line.padEnd(col).slice(0, col) + ch + line.slice(col + 1);
+      col++;
+    }
+  }
+  return { rows, cursor: [row, col] };
+}
+
+function trimmed(rows) {
+  const kept = [...rows];
+  while (kept.length > 0 && kept[kept.length - 1] === '') kept.pop();
+  return kept;
+}
+
+// A Linux terminal given each step at once, as a paste arrives: its echo is whole before the
+// program answers any of it. Linux echoes a long paste in pieces, between the program's answers
+// as they come, so the screen is built from the native program's own output (without echo)
+// with each step's echo in its place.
+export function pastedOnLinuxTerminal(steps) {
+  const native = onLinuxTerminal(steps, ['--no-echo']);
+  let text = native.written[0];
+  const snapshots = steps.map((step, i) => {
+    const before = trimmed(render(text).rows);
+    text += step.keys.replace(/\x04/g, '').replace(/\r/g, '\r\n') + native.written[i + 1];
+    return before;
+  });
+  const { rows, cursor } = render(text);
+  return { snapshots, final: rows, cursor, status: native.status };
+}
+
+// 250 answers drawn from a fixed seed, valid and not, each ended by Enter or a space.
+function mixedAnswers() {
+  const tokens = ['n', 'm', 'w', 'l', 'c', 'u', 'p', 'N', '?', '1', '2', '3', '7', '0', '-4', '+2', 'x', '4x', '12abc',
+    '2147483647', '2147483648', '-2147483648', '99999999999999999999', ' '];
+  let seed = 20261224;
+  let text = '';
+  for (let i = 0; i < 250; i++) {
+    seed = (seed * 1103515245 + 12345) % 2 ** 31;
+    text += tokens[seed % tokens.length] + (seed % 3 === 0 ? ' ' : '\r');
+  }
+  return text;
+}
+
+// What players paste: each step is one paste, at a prompt.
+export const pastes = {
+  'answers: n and 5, 300 times': keys('n\r5\r'.repeat(300) + 'q\r'),
+  'whole games: 90 games of three takes': keys('n\r3\rm\r1\rp\r1\r1\rc\r'.repeat(90) + 'q\r'),
+  'a long game at m = 1': keys('n\r300\rm\r1\rp\r', '1\r'.repeat(150) + 'c\rq\r'),
+  'a line of 130,000 digits': keys('n\r', '1'.repeat(130000) + '\r', '7\r', 'q\r'),
+  'valid and invalid answers mixed': keys(mixedAnswers() + '\r\x04'),
+};
 
 // The screen once the menu shows at the start of a run.
 export const menuScreen = () => onLinuxTerminal(keys('q\r')).snapshots[0];

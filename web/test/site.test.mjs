@@ -12,8 +12,8 @@ import path from 'node:path';
 import puppeteer from 'puppeteer-core';
 import { browserOptions, noteProblems, serve } from './browsers.mjs';
 import {
-  ended, endedScreen, keypad, keypadGame, keys, menuScreen, onLinuxTerminal, play, scenarios, shownTranscript,
-  transcriptOf, typeKeys, waitForScreen,
+  ended, endedScreen, keypad, keypadGame, keys, menuScreen, onLinuxTerminal, pastedOnLinuxTerminal, patience, pasteKeys, pastes,
+  play, scenarios, shownTranscript, transcriptOf, typeKeys, waitForScreen,
 } from './dialogue.mjs';
 
 const site = process.env.LASTCOIN_SITE;
@@ -66,6 +66,40 @@ for (const [name, options] of Object.entries(browsers)) {
         await close(page);
       });
     }
+
+    // Every write waits for the terminal, as any write may when the screen is behind: a function
+    // on a write path that cannot unwind stops the program at once.
+    for (const [scenario, steps] of Object.entries(scenarios)) {
+      test(`${scenario}, every write waiting for the terminal`, async () => {
+        const page = await open((p) => p.evaluateOnNewDocument(() => { window.lastcoinOutputWindow = 0; }));
+        await play(page, steps);
+        await close(page);
+      });
+    }
+
+    for (const [paste, steps] of Object.entries(pastes)) {
+      test(`pasted: ${paste}`, async () => {
+        const page = await open();
+        await play(page, steps, pasteKeys, pastedOnLinuxTerminal(steps));
+        await close(page);
+      });
+    }
+
+    test('Ctrl-\\ ends the run as SIGQUIT does, with status 131', async () => {
+      const page = await open();
+      await play(page, keys('p\r', '\x1c'));
+      await close(page);
+    });
+
+    test('a page zoomed in fits its terminal again, the row being typed on in view', async () => {
+      const page = await open();
+      await waitForScreen(page, menuScreen());
+      await page.evaluate(() => { document.documentElement.style.zoom = 2; });
+      await page.waitForFunction(() => document.querySelector('.xterm-screen').getBoundingClientRect().bottom <= innerHeight,
+        { timeout: patience });
+      await play(page, keys('n\r', '3\r', 'q\r'));
+      await close(page);
+    });
 
     test('Enter after the end plays again from the default settings', async () => {
       const page = await open();

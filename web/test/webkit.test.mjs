@@ -7,7 +7,8 @@ import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { onPath, serve } from './browsers.mjs';
 import {
-  keypadButton, keypadGame, keys, menuScreen, play, scenarios, shownTranscript, transcriptOf, waitForScreen,
+  keypadButton, keypadGame, keys, menuScreen, pastedOnLinuxTerminal, pasteKeys, pastes, play, scenarios, shownTranscript,
+  transcriptOf, waitForScreen,
 } from './dialogue.mjs';
 import { newSession, startDriver } from './webdriver.mjs';
 
@@ -53,6 +54,13 @@ describe('webkit', () => {
     test(`${scenario}, typed`, async () => {
       await open();
       await play(page, steps, typeKeys);
+    });
+  }
+
+  for (const [paste, steps] of Object.entries(pastes)) {
+    test(`pasted: ${paste}`, async () => {
+      await open();
+      await play(page, steps, pasteKeys, pastedOnLinuxTerminal(steps));
     });
   }
 
