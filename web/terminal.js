@@ -57,7 +57,7 @@
 
   // Made at the size it fits, so that it lays out its rows once.
   var term = new Terminal(Object.assign({ scrollback: 10000, fontFamily: fontFamily }, fitted()));
-  window.term = term;
+  window.term = term; // for the browser's console, as the README says: keep the name
   var pty = openpty();
   var slave = pty.slave;
 

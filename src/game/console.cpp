@@ -14,32 +14,31 @@ using Traits = std::char_traits<char>;
 // How the session stands. The input may run dry, or a read fail, in the middle of a number that
 // still counts, so the session ends only at the next read: that read gives nothing and stops it.
 struct Standing {
-    SessionEnd end = SessionEnd::Open; // why it must end, once it must; a failure outranks the end of input
-    std::error_code reason;            // the system's reason for a failed read or write
-    bool stopped = false;              // a read gave nothing: the dialogue unwinds to the command loop
+    SessionEnd end = SessionEnd::NotYet; // why it must end, once it must; a failure outranks the end of input
+    std::error_code reason;              // the system's reason for a failed read or write
+    bool stopped = false;                // a read gave nothing: the dialogue unwinds to the command loop
 };
 Standing standing;
 
 void inputRanDry()
 {
-    if (standing.end == SessionEnd::Open)
+    if (standing.end == SessionEnd::NotYet)
         standing.end = SessionEnd::InputEnded;
 }
 
 // The first failure is the one reported.
 void failed(SessionEnd why, std::error_code code)
 {
-    if (standing.end == SessionEnd::Open || standing.end == SessionEnd::InputEnded) {
+    if (standing.end == SessionEnd::NotYet || standing.end == SessionEnd::InputEnded) {
         standing.end = why;
         standing.reason = code;
     }
 }
 
 // Every read that gives nothing ends here.
-bool stop()
+void stop()
 {
     standing.stopped = true;
-    return false;
 }
 
 std::error_code lastError()
@@ -106,7 +105,10 @@ bool isDigit(int ch)
 bool startRead()
 {
     checkOutput();
-    return standing.end == SessionEnd::Open || stop();
+    if (standing.end == SessionEnd::NotYet)
+        return true;
+    stop();
+    return false;
 }
 
 int skipBlanks(std::streambuf& in)
@@ -131,6 +133,36 @@ void report(const char* what)
     std::cerr.flush();
 }
 
+// Reads an optionally signed decimal number from ch on; false when it is none or is out of
+// 32-bit range. ch is left at the first byte after the digits.
+bool parseNumber(std::streambuf& in, int& ch, int& value)
+{
+    const bool negative = ch == '-';
+    if (ch == '+' || ch == '-')
+        ch = nextByte(in);
+    // The magnitude stops growing once it is out of range, so any number of digits is safe.
+    const long long limit = negative ? -static_cast<long long>(INT_MIN) : INT_MAX;
+    long long magnitude = 0;
+    bool anyDigit = false;
+    for (; !isEnd(ch) && isDigit(ch); ch = nextByte(in)) {
+        anyDigit = true;
+        if (magnitude <= limit)
+            magnitude = magnitude * 10 + (ch - '0');
+    }
+    if (!anyDigit || magnitude > limit)
+        return false;
+    value = static_cast<int>(negative ? -magnitude : magnitude);
+    return true;
+}
+
+// Consumes the rest of a token that is not a number, up to a blank or the end of input.
+int skipToken(std::streambuf& in, int ch)
+{
+    while (!isEnd(ch) && !isBlank(ch))
+        ch = nextByte(in);
+    return ch;
+}
+
 } // namespace
 
 void openSession()
@@ -140,7 +172,7 @@ void openSession()
 
 SessionEnd sessionEnd()
 {
-    return standing.stopped ? standing.end : SessionEnd::Open;
+    return standing.stopped ? standing.end : SessionEnd::NotYet;
 }
 
 int closeSession()
@@ -161,8 +193,10 @@ bool readKey(char& key)
         return false;
     std::streambuf& in = *std::cin.rdbuf();
     const int ch = skipBlanks(in);
-    if (isEnd(ch))
-        return stop();
+    if (isEnd(ch)) {
+        stop();
+        return false;
+    }
     key = Traits::to_char_type(ch);
     in.sbumpc();
     return true;
@@ -176,28 +210,10 @@ ReadResult readNumber(int& value)
     int ch = skipBlanks(in);
     if (isEnd(ch))
         return endOfNumberInput();
-
-    const bool negative = ch == '-';
-    if (ch == '+' || ch == '-')
-        ch = nextByte(in);
-    // The magnitude stops growing once it is out of range, so any number of digits is safe.
-    const long long limit = negative ? -static_cast<long long>(INT_MIN) : INT_MAX;
-    long long magnitude = 0;
-    bool anyDigit = false;
-    for (; !isEnd(ch) && isDigit(ch); ch = nextByte(in)) {
-        anyDigit = true;
-        if (magnitude <= limit)
-            magnitude = magnitude * 10 + (ch - '0');
-    }
     // A number cut short by the end of input still counts; the next read then ends the session.
-    if (anyDigit && magnitude <= limit) {
-        value = static_cast<int>(negative ? -magnitude : magnitude);
+    if (parseNumber(in, ch, value))
         return ReadResult::Value;
-    }
-
-    while (!isEnd(ch) && !isBlank(ch))
-        ch = nextByte(in);
-    if (isEnd(ch))
+    if (isEnd(skipToken(in, ch)))
         return endOfNumberInput();
     return ReadResult::NotANumber;
 }

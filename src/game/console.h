@@ -6,14 +6,14 @@
 
 enum class ReadResult { Value, NotANumber, End };
 
-// Why the dialogue stops: it goes on while Open; once it is anything else, no
+// Why the dialogue stops: it goes on while NotYet; once it is anything else, no
 // more is read and the dialogue unwinds to the command loop and ends.
-enum class SessionEnd { Open, InputEnded, ReadFailed, WriteFailed };
+enum class SessionEnd { NotYet, InputEnded, ReadFailed, WriteFailed };
 
 // Starts a dialogue on the current standard streams.
 void openSession();
 
-// Open until a read has given nothing: the one thing the dialogue asks to know whether to go on.
+// NotYet until a read has given nothing: the one thing the dialogue asks to know whether to go on.
 SessionEnd sessionEnd();
 
 // Flushes standard output and, when a read or a write failed, says why on

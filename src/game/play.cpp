@@ -19,6 +19,7 @@ void finishGame(bool userTookLastCoin, char endRule)
     std::cout << (userWins(userTookLastCoin, endRule) ? "What a great player you are! You won."
                                                       : "You lost. But we have played a good game! ")
               << std::endl;
+    // "Press" after the user's last coin and "Enter" after the computer's, as players know them.
     pause(userTookLastCoin ? "Press c to continue. " : "Enter c to continue. ");
 }
 
@@ -78,13 +79,13 @@ void playGame(int numCoins, int maxTake, char endRule, char firstMover)
     while (coinsLeft > 0) {
         ++turn;
         std::cout << std::endl << "*****************************************" << std::endl;
-        const bool userMoves = moverNow == 'U';
+        const bool userMoves = moverNow == theUser;
         if (userMoves)
             playUserTurn(turn, coinsLeft, maxTake, endRule);
         else
             playComputerTurn(turn, coinsLeft, maxTake, endRule);
-        if (sessionEnd() != SessionEnd::Open)
+        if (sessionEnd() != SessionEnd::NotYet)
             return;
-        moverNow = userMoves ? 'C' : 'U';
+        moverNow = userMoves ? theComputer : theUser;
     }
 }

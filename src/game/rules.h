@@ -1,8 +1,13 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-// The rules of the take-1-to-maxTake game. endRule is 'W' when taking the
-// last coin wins and 'L' when it loses.
+// The rules of the take-1-to-maxTake game.
+
+// The codes of the end rule and of the movers, as the settings hold them.
+constexpr char lastCoinWins = 'W';
+constexpr char lastCoinLoses = 'L';
+constexpr char theUser = 'U';
+constexpr char theComputer = 'C';
 
 bool isValidTake(int numTaken, int maxTake, int coinsLeft);
 

@@ -3,6 +3,7 @@
 
 #include "game/console.h"
 #include "game/play.h"
+#include "game/rules.h"
 #include "shell/menu.h"
 #include "shell/settings.h"
 
@@ -39,19 +40,19 @@ void runCommand(char key)
                  "!!! No way !!! At least one or more coins must be taken");
         break;
     case 'w':
-        endRule = 'W';
+        endRule = lastCoinWins;
         std::cout << "Taking the last coin ==> WINNING the game.";
         break;
     case 'l':
-        endRule = 'L';
+        endRule = lastCoinLoses;
         std::cout << "Taking the last coin ==> LOSING the game.";
         break;
     case 'c':
-        firstMover = 'C';
+        firstMover = theComputer;
         std::cout << "The COMPUTER will be the first to start the game.";
         break;
     case 'u':
-        firstMover = 'U';
+        firstMover = theUser;
         std::cout << "The USER will be the first to start the game.";
         break;
     case 'p':
@@ -74,7 +75,7 @@ int runCommandLoop()
         if (!readKey(key) || key == 'q')
             return closeSession();
         runCommand(key);
-        if (sessionEnd() != SessionEnd::Open)
+        if (sessionEnd() != SessionEnd::NotYet)
             return closeSession();
     }
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "shell/menu.h"
 
+#include "game/rules.h"
 #include "shell/settings.h"
 
 #include <iostream>
@@ -28,10 +29,10 @@ void showMenu()
               << "*************** Current Setting ****************************" << std::endl
               << "n=" << numCoins << ": Number of conins in the beginning" << std::endl
               << "m=" << maxTake << ": Maximum number of coins allowed each time: " << std::endl
-              << (endRule == 'W' ? "WINNER: the player who takes the last coin"
-                                 : "LOSER: the player who takes the last coin")
+              << (endRule == lastCoinWins ? "WINNER: the player who takes the last coin"
+                                          : "LOSER: the player who takes the last coin")
               << std::endl
-              << (firstMover == 'U' ? "USER to make the first move " : "COMPUTER to make the first move ")
+              << (firstMover == theUser ? "USER to make the first move " : "COMPUTER to make the first move ")
               << std::endl
               << "************************************************************" << std::endl
               << std::endl;

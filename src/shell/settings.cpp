@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: MIT
 #include "shell/settings.h"
 
+#include "game/rules.h"
+
 namespace {
 
 constexpr int defaultCoins = 12;
 constexpr int defaultMaxTake = 3;
-constexpr char defaultEndRule = 'W';
-constexpr char defaultFirstMover = 'U';
+constexpr char defaultEndRule = lastCoinWins;
+constexpr char defaultFirstMover = theUser;
 
 } // namespace
 

@@ -4,8 +4,8 @@
 // The game settings for the whole run, changed only by the menu's commands.
 extern int numCoins;
 extern int maxTake;
-extern char endRule;    // 'W': taking the last coin wins; 'L': it loses
-extern char firstMover; // 'U': the user moves first; 'C': the computer does
+extern char endRule;    // lastCoinWins or lastCoinLoses (game/rules.h)
+extern char firstMover; // theUser or theComputer
 
 // Sets the four back to the values every run starts from, for a fresh session in the same process.
 void restoreDefaultSettings();
