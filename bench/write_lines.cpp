@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
-// The floor for a session: writes a transcript to standard output with one write per line.
+// The floor for lastcoin's output: writes what it wrote (a whole session, or the menu) to
+// standard output with one write per line.
 #include <fstream>
 #include <iterator>
 #include <string>
