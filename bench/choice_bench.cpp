@@ -8,6 +8,8 @@
 
 namespace {
 
+// The benchmark's loop advances state, so it cannot be const.
+// cppcheck-suppress constParameterCallback
 void choice(benchmark::State& state, int coinsLeft, int maxTake, char endRule)
 {
     for (auto _ : state) {

@@ -4,6 +4,7 @@
 // rest on standard input that fails after it; one that starts with byte 2 and a 16-bit
 // size runs the rest with standard output that fails after that many bytes.
 #include "failing.h"
+#include "game/rules.h"
 #include "inprocess.h"
 #include "shell/settings.h"
 
@@ -64,14 +65,14 @@ void checkTranscript(const std::string& output)
 
 bool settingsValid()
 {
-    return numCoins >= 1 && maxTake >= 1 && (endRule == 'W' || endRule == 'L') &&
-           (firstMover == 'U' || firstMover == 'C');
+    return numCoins >= 1 && maxTake >= 1 && (endRule == lastCoinWins || endRule == lastCoinLoses) &&
+           (firstMover == theUser || firstMover == theComputer);
 }
 
 Session checkedSession(const std::string& input)
 {
     std::srand(1);
-    const Session session = runSession(input);
+    Session session = runSession(input);
     if (session.status != 0 || !settingsValid())
         std::abort();
     checkTranscript(session.output);

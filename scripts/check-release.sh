@@ -106,7 +106,7 @@ tar -xzf "$dist"/lastcoin-*[0-9].tar.gz -C "$work/source"
   cd "$work"/source/lastcoin-*
   cmake -S . -B build >/dev/null && cmake --build build >/dev/null
   echo "== the source's tests without a network"
-  unshare -n ctest --test-dir build 2>&1 | tail -n 6
+  unshare -n ctest --test-dir build
   echo "== the source's tests without a pseudo-terminal"
-  unshare -m sh -c 'mount --bind /dev/null /dev/ptmx && ctest --test-dir build' 2>&1 | tail -n 6
+  unshare -m sh -c 'mount --bind /dev/null /dev/ptmx && ctest --test-dir build'
 )

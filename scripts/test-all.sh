@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # Builds lastcoin through its presets and runs every test and check, independent stages side
-# by side; exits non-zero when any stage fails, after showing that stage's log.
+# by side. Says for each stage what it counted and how long it took, shows the log of any that
+# failed, and ends with the tests of every runner added up: "N passed, M failed[, K skipped]".
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -27,36 +28,68 @@ export CMAKE_BUILD_PARALLEL_LEVEL=$jobs CTEST_PARALLEL_LEVEL=$jobs
 logs=build-ci/logs
 rm -rf build-ci
 mkdir -p "$logs"
-started=$SECONDS
 
-declare -A pids
-# Runs a stage in the background, its output in its log.
-stage() { # name, then the command
-  local name=$1
-  shift
-  ( begin=$SECONDS; "$@"; echo "-- $name took $((SECONDS - begin)) s" ) >"$logs/$name.log" 2>&1 &
-  pids[$name]=$!
-}
-failed=()
-# Waits for a stage; on failure shows the end of its log. Returns the stage's status.
-finish() { # name
-  local name=$1
-  if wait "${pids[$name]}"; then
-    echo "ok   $name: $(tail -n 1 "$logs/$name.log" | sed 's/^-- //') (at $((SECONDS - started)) s)"
-  else
-    echo "FAIL $name (log $logs/$name.log):"
-    tail -n 150 "$logs/$name.log"
-    failed+=("$name")
-    return 1
-  fi
+# The stages and what each needs: a stage starts once every stage it needs has passed, and is
+# skipped, with the reason, once one of them has not. Each is the function stage_NAME.
+stages=(
+  "lint:"
+  "without-gtest:"
+  "clang:"
+  "sanitize:"
+  "fuzz:"
+  "native:"
+  "web:"
+  "ninja:"
+  "release:"
+  "readme:"
+  "browsers: native web"
+  "lighthouse: web"
+)
+
+# A stage may end its log with one line "summary: ..." saying what it counted besides tests.
+summary() { echo "summary: $*"; }
+
+stage_lint() {
+  local sources scripts
+  mapfile -t sources < <(git ls-files '*.cpp' '*.h')
+  mapfile -t scripts < <(git ls-files '*.sh' .ci/run)
+  clang-format --dry-run -Werror "${sources[@]}"
+  shellcheck "${scripts[@]}"
+  summary "clang-format on ${#sources[@]} files, shellcheck on ${#scripts[@]} scripts"
 }
 
-fuzz() {
+# A configure without GoogleTest leaves the tests out and still builds the game.
+stage_without_gtest() {
+  cmake -S . -B build-ci/no-gtest -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON | tee build-ci/no-gtest.log
+  grep -q 'GoogleTest not found: the tests are left out' build-ci/no-gtest.log
+  cmake --build build-ci/no-gtest
+  test -x build-ci/no-gtest/lastcoin
+  test ! -e build-ci/no-gtest/tests
+  summary "the game built, the tests left out with their message"
+}
+
+# clang++ with every test, then clang-tidy and cppcheck on every file the build compiles.
+stage_clang() {
+  cmake --workflow --preset ci-clang
+  local database=build-ci/clang/compile_commands.json files
+  files=$(python3 -c 'import json, sys; print("\n".join(sorted({e["file"] for e in json.load(open(sys.argv[1]))})))' "$database")
+  # One clang-tidy a file, all at once.
+  xargs -P "$jobs" -n 1 clang-tidy -p build-ci/clang --quiet <<<"$files" 2>&1 | { grep -v 'warnings generated' || true; }
+  cppcheck --enable=warning,style,performance,portability --std=c++17 --error-exitcode=1 --inline-suppr \
+    --suppress=missingIncludeSystem --suppress='*:/usr/*' --library=googletest --quiet -j "$jobs" --project="$database"
+  summary "clang-tidy and cppcheck on $(wc -l <<<"$files") files"
+}
+
+stage_sanitize() {
+  cmake --workflow --preset sanitize
+}
+
+stage_fuzz() {
   cmake --workflow --preset fuzz
-  local target=build-fuzz/fuzz/lastcoin_fuzz
+  local target=build-fuzz/fuzz/lastcoin_fuzz regressions=(fuzz/regressions/*)
   mkdir -p build-fuzz/corpus build-fuzz/findings
   # Every earlier finding runs first; a new one is saved under findings/ and fails the run.
-  "$target" -runs=0 fuzz/regressions/*
+  "$target" -runs=0 "${regressions[@]}"
   local log=build-fuzz/fuzz.log
   if ! "$target" -max_total_time="${LASTCOIN_FUZZ_SECONDS:-60}" -dict=fuzz/session.dict \
     -artifact_prefix=build-fuzz/findings/ -print_final_stats=1 build-fuzz/corpus fuzz/corpus >"$log" 2>&1; then
@@ -65,41 +98,12 @@ fuzz() {
     return 1
   fi
   grep -E '^#[0-9]+\s+DONE|^stat::' "$log"
+  summary "${#regressions[@]} earlier findings replayed, $(sed -n 's/^stat::number_of_executed_units: //p' "$log") runs"
 }
 
-clang_checks() {
-  cmake --workflow --preset ci-clang
-  # One clang-tidy a file, all at once.
-  printf '%s\n' src/game/*.cpp src/shell/*.cpp tests/*.cpp |
-    xargs -P "$jobs" -n 1 clang-tidy -p build-ci/clang --quiet 2>&1 | { grep -v 'warnings generated' || true; }
-}
-
-lint() {
-  cppcheck --enable=warning,style,performance,portability --std=c++17 --error-exitcode=1 --inline-suppr \
-    --suppress=missingIncludeSystem --quiet -I src src fuzz
-  git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run -Werror
-  git ls-files '*.sh' .ci/run | xargs shellcheck
-}
-
-# Every configure preset builds with Ninja as well as with the default generator.
-ninja_builds() {
-  local preset
-  for preset in $(cmake --list-presets | sed -n 's/^  "\([^"]*\)".*/\1/p'); do
-    echo "== $preset"
-    cmake --preset "$preset" -G Ninja -B "build-ci/ninja/$preset" >/dev/null
-    cmake --build "build-ci/ninja/$preset"
-  done
-}
-
-web() {
-  cmake --workflow --preset web
-  cmake --build --preset web-single-file
-  npm ci --prefix web --no-audit --no-fund --loglevel=error
-}
-
-# The native build runs the dialogue against the Windows build under Wine too, so it waits for it.
-# The packages are checked with the release, which builds them.
-native() {
+# The g++ build with every test, the dialogue against the Windows build under Wine (so that one
+# comes first), and a plain install.
+stage_native() {
   cmake --workflow --preset windows
   cmake --workflow --preset ci-gcc
   echo "== install"
@@ -112,55 +116,155 @@ native() {
   test ! -e build-ci/prefix/share/doc/lastcoin/changelog.gz
 }
 
+stage_web() {
+  cmake --workflow --preset web
+  cmake --build --preset web-single-file
+  npm ci --prefix web --no-audit --no-fund --loglevel=error
+  summary "the site and the single-file page built"
+}
+
+# One build with Ninja for each toolchain, beside the default generator's.
+stage_ninja() {
+  local preset presets=(dev ci-clang windows web)
+  for preset in "${presets[@]}"; do
+    echo "== $preset"
+    cmake --preset "$preset" -G Ninja -B "build-ci/ninja/$preset" >/dev/null
+    cmake --build "build-ci/ninja/$preset"
+  done
+  summary "${presets[*]} built with Ninja"
+}
+
+stage_release() {
+  bash scripts/check-release.sh "$PWD/build-ci/release"
+  summary "$(sed -n 's/^release: //p' "$logs/release.log")"
+}
+
+stage_readme() {
+  python3 scripts/run-readme.py "$PWD/build-ci/readme"
+  summary "$(sed -n 's/^README: //p' "$logs/readme.log")"
+}
+
 # Chromium (as a desktop and as phones), Firefox, and WebKit, which needs a display.
-browsers() {
+stage_browsers() {
   LASTCOIN_SITE="$PWD/build-web/site" LASTCOIN_SINGLE_FILE="$PWD/build-web/lastcoin.html" \
     LASTCOIN_NATIVE="$PWD/build-ci/gcc/lastcoin" LASTCOIN_TRANSCRIPT="$PWD/build-ci/gcc/tests/lastcoin_transcript" \
-    xvfb-run -a node --test --test-reporter=dot web/test/*.test.mjs
+    xvfb-run -a node --test --test-reporter=spec web/test/*.test.mjs
 }
 
 # Lighthouse's scores, median of three, on a phone and on a desktop, with floors a busy machine holds.
-lighthouse() {
+stage_lighthouse() {
   node web/test/lighthouse.mjs build-web/site 3 --check
+  summary "$(grep -E '^(mobile|desktop): ' "$logs/lighthouse.log" | sed 's/ ([^)]*)//g' | paste -sd '|' | sed 's/|/ · /')"
 }
 
-# A configure without GoogleTest leaves the tests out and still builds the game.
-without_gtest() {
-  cmake -S . -B build-ci/no-gtest -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON | tee build-ci/no-gtest.log
-  grep -q 'GoogleTest not found: the tests are left out' build-ci/no-gtest.log
-  cmake --build build-ci/no-gtest
-  test -x build-ci/no-gtest/lastcoin
-  test ! -e build-ci/no-gtest/tests
+# The tests a stage's runners report in its log, as "passed failed skipped": ctest's summaries
+# and the tests it did not run, and the node test runner's totals.
+tally() { # log
+  local log=$1 passed=0 failed=0 skipped=0 count total key
+  while read -r count total; do
+    passed=$((passed + total - count))
+    failed=$((failed + count))
+  done < <(sed -nE 's/.* ([0-9]+) tests? failed out of ([0-9]+)$/\1 \2/p' "$log")
+  count=$(grep -cE '^\s*[0-9]+ - .* \(Skipped\)$' "$log" || true)
+  passed=$((passed - count))
+  skipped=$((skipped + count))
+  while read -r key count; do
+    case $key in
+      pass) passed=$((passed + count)) ;;
+      fail | cancelled) failed=$((failed + count)) ;;
+      skipped | todo) skipped=$((skipped + count)) ;;
+    esac
+  done < <(sed -nE 's/^ℹ (pass|fail|cancelled|skipped|todo) ([0-9]+)$/\1 \2/p' "$log")
+  echo "$passed $failed $skipped"
 }
 
-stage native native
-stage web web
-stage clang clang_checks
-stage sanitize cmake --workflow --preset sanitize
-stage fuzz fuzz
-stage lint lint
-stage ninja ninja_builds
-stage without-gtest without_gtest
-stage release bash scripts/check-release.sh "$PWD/build-ci/release"
-stage readme python3 scripts/run-readme.py "$PWD/build-ci/readme"
-for name in lint without-gtest clang sanitize; do finish "$name" || true; done
-# The site is played against the native program's transcripts.
-late=()
-if finish web; then
-  stage lighthouse lighthouse
-  late+=(lighthouse)
-  if finish native; then
-    stage browsers browsers
-    finish browsers || true
+declare -A needs state pid began
+order=()
+for entry in "${stages[@]}"; do
+  name=${entry%%:*}
+  order+=("$name")
+  needs[$name]=${entry#*:}
+  state[$name]=waiting
+done
+started=$SECONDS
+all_passed=0 all_failed=0 all_skipped=0 failed_stages=()
+
+start() { # name
+  local name=$1
+  state[$name]=running
+  began[$name]=$SECONDS
+  ("stage_${name//-/_}") >"$logs/$name.log" 2>&1 &
+  pid[$name]=$!
+}
+
+# Says how the stage went: what it counted, and how long it took; on failure, the end of its log.
+report() { # name, status
+  local name=$1 status=$2 passed failed skipped counted said
+  read -r passed failed skipped < <(tally "$logs/$name.log")
+  all_passed=$((all_passed + passed)) all_skipped=$((all_skipped + skipped))
+  counted=""
+  if [ $((passed + failed + skipped)) -gt 0 ]; then
+    counted="$passed of $((passed + failed)) tests passed$([ "$skipped" -eq 0 ] || echo ", $skipped skipped"); "
   fi
-else
-  finish native || true
-fi
-for name in "${late[@]}" fuzz ninja release readme; do finish "$name" || true; done
-wait
+  said=$(sed -n 's/^summary: //p' "$logs/$name.log" | tail -n 1)
+  [ -z "$said" ] || counted+="$said; "
+  local timing="$((SECONDS - began[$name])) s, done at $((SECONDS - started)) s"
+  if [ "$status" -eq 0 ]; then
+    state[$name]=passed
+    all_failed=$((all_failed + failed))
+    echo "ok   $name: $counted$timing"
+  else
+    state[$name]=failed
+    failed_stages+=("$name")
+    # A stage that failed before its tests could say so still counts as one failure.
+    all_failed=$((all_failed + (failed > 0 ? failed : 1)))
+    echo "FAIL $name: $counted$timing (log $logs/$name.log):"
+    tail -n 150 "$logs/$name.log"
+  fi
+}
 
-if [ ${#failed[@]} -gt 0 ]; then
-  echo "Failed: ${failed[*]}"
-  exit 1
-fi
-echo "Every stage passed in $((SECONDS - started)) s."
+# Starts every waiting stage whose needs have passed, and skips those with a need that has not.
+schedule() {
+  local name need ready
+  for name in "${order[@]}"; do
+    [ "${state[$name]}" = waiting ] || continue
+    ready=yes
+    for need in ${needs[$name]}; do
+      case ${state[$need]} in
+        passed) ;;
+        failed | skipped)
+          state[$name]=skipped
+          echo "skip $name: it needs $need, which ${state[$need]}"
+          ready=no
+          break
+          ;;
+        *) ready=later ;;
+      esac
+    done
+    [ "$ready" != yes ] || start "$name"
+  done
+}
+
+# The processes of the stages still running.
+running() {
+  local name
+  for name in "${order[@]}"; do [ "${state[$name]}" != running ] || echo "${pid[$name]}"; done
+}
+
+schedule
+while mapfile -t busy < <(running) && [ ${#busy[@]} -gt 0 ]; do
+  done_pid=""
+  status=0
+  wait -n -p done_pid "${busy[@]}" || status=$?
+  for name in "${order[@]}"; do
+    if [ "${state[$name]}" = running ] && [ "${pid[$name]}" = "$done_pid" ]; then
+      report "$name" "$status"
+    fi
+  done
+  schedule
+done
+
+[ ${#failed_stages[@]} -eq 0 ] || echo "Failed: ${failed_stages[*]}, after $((SECONDS - started)) s"
+[ ${#failed_stages[@]} -gt 0 ] || echo "Every stage passed in $((SECONDS - started)) s."
+echo "$all_passed passed, $all_failed failed$([ "$all_skipped" -eq 0 ] || echo ", $all_skipped skipped")"
+[ ${#failed_stages[@]} -eq 0 ]

@@ -191,12 +191,12 @@ TEST(ReadFails, ATerminalThatHangsUpWhileHangupIsIgnoredEndsWithStatusOne)
     EXPECT_TRUE(waitUntilReading(t.pid));
     hangUp(t);
     EXPECT_EQ(waitForExit(t), 1);
-    std::string said;
+    std::string message;
     char buf[4096];
     for (ssize_t n; (n = read(errors[0], buf, sizeof buf)) > 0;)
-        said.append(buf, static_cast<size_t>(n));
+        message.append(buf, static_cast<size_t>(n));
     close(errors[0]);
-    EXPECT_EQ(said, readFailure({EIO, ""}));
+    EXPECT_EQ(message, readFailure({EIO, ""}));
     EXPECT_NE(t.screen.find("USER to make the first move \r\n"), std::string::npos) << t.screen;
 }
 

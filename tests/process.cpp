@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -94,6 +95,14 @@ int inputFile(const std::vector<Piece>& input)
     return fd;
 }
 
+std::vector<char*> execArguments(const std::vector<std::string>& argv)
+{
+    std::vector<char*> args(argv.size() + 1, nullptr);
+    std::transform(argv.begin(), argv.end(), args.begin(),
+                   [](const std::string& arg) { return const_cast<char*>(arg.c_str()); });
+    return args;
+}
+
 ProcessResult runProgram(const std::vector<std::string>& argv, const Launch& launch)
 {
     ProcessResult result{-1, "", "", 0, 0};
@@ -101,11 +110,7 @@ ProcessResult runProgram(const std::vector<std::string>& argv, const Launch& lau
     int err[2];
     if (pipe(out) != 0 || pipe(err) != 0)
         return result;
-    std::vector<char*> args;
-    args.reserve(argv.size() + 1);
-    for (const std::string& arg : argv)
-        args.push_back(const_cast<char*>(arg.c_str()));
-    args.push_back(nullptr);
+    std::vector<char*> args = execArguments(argv);
 
     const pid_t pid = fork();
     if (pid == 0) {

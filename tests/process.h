@@ -21,6 +21,9 @@ struct ProcessResult {
     long cpuMilliseconds; // user and system time together
 };
 
+// argv as execv takes it, ended by a null pointer; the strings stay argv's.
+std::vector<char*> execArguments(const std::vector<std::string>& argv);
+
 // A wait status as a shell gives it: the exit status, or 128 + the signal that ended the process.
 int exitStatus(int waitStatus);
 

@@ -39,11 +39,7 @@ std::string whyNoTerminal()
 
 Terminal startInTerminal(const std::vector<std::string>& argv, const std::function<void()>& inChild)
 {
-    std::vector<char*> args;
-    args.reserve(argv.size() + 1);
-    for (const std::string& arg : argv)
-        args.push_back(const_cast<char*>(arg.c_str()));
-    args.push_back(nullptr);
+    std::vector<char*> args = execArguments(argv);
     winsize window{};
     window.ws_row = 32;
     window.ws_col = 80;
