@@ -33,3 +33,38 @@ std::string menu(int coins, int most, char rule, char first)
            "\n";
 }
 // clang-format on
+
+const std::string coinsQuestion = "How many coins in the beginning do you want?";
+const std::string mostQuestion = "What is the maximum number of coins allowed to take on each turn?";
+const std::string coinsRejection =
+    "\n!!! No way !!! At least one or more coins must be there.\nTry it again, please.\n\n";
+const std::string mostRejection =
+    "\n!!! No way !!! At least one or more coins must be taken\nTry it again, please.\n\n";
+
+std::string userPrompt(int turn)
+{
+    return std::to_string(turn) + ": User's turn: How many coins do you want to take?";
+}
+
+const std::string violation = "\nComputer's comments: Rule violation !!! Not a valid move.\n"
+                              "Try it again, please.\n\n"
+                              "User's turn: How many coins do you want to take?";
+
+std::string userTook(int taken, int before)
+{
+    return "You took " + std::to_string(taken) + " coins from " + std::to_string(before) + " coins; now " +
+           std::to_string(before - taken) + " coins are left\n";
+}
+
+std::string computerTook(int turn, int taken, int before)
+{
+    return "\n" + std::to_string(turn) + ": Computer's turn: I took " + std::to_string(taken) + " coins from " +
+           std::to_string(before) + " coins; now " + std::to_string(before - taken) + " coins are left\n";
+}
+
+const std::string userLast = "\n\nComputer's comments: You just took the last coin\n";
+const std::string computerLast = "\n\nComputer's comments: I just took the last coin\n";
+const std::string won = "What a great player you are! You won.\n";
+const std::string lost = "You lost. But we have played a good game! \n";
+const std::string userPause = "Press c to continue. ";
+const std::string computerPause = "Enter c to continue. ";

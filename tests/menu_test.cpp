@@ -5,13 +5,6 @@
 
 namespace {
 
-const std::string coinsQuestion = "How many coins in the beginning do you want?";
-const std::string coinsRejection =
-    "\n!!! No way !!! At least one or more coins must be there.\nTry it again, please.\n\n";
-const std::string mostQuestion = "What is the maximum number of coins allowed to take on each turn?";
-const std::string mostRejection =
-    "\n!!! No way !!! At least one or more coins must be taken\nTry it again, please.\n\n";
-
 TEST(Menu, StartsWithTheDefaultsAndQuitsWithStatusZero)
 {
     const Session s = runSession("q");
@@ -26,11 +19,7 @@ TEST(Menu, QuitIgnoresWhatFollows)
 
 TEST(Menu, EachSettingCommandConfirmsAndRedrawsTheMenu)
 {
-    struct Case {
-        const char* input;
-        std::string expected;
-    };
-    const Case cases[] = {
+    expectDialogues({
         {"l\nq\n", menu() + "Taking the last coin ==> LOSING the game." + menu(12, 3, 'L')},
         {"l w q", menu() + "Taking the last coin ==> LOSING the game." + menu(12, 3, 'L') +
                       "Taking the last coin ==> WINNING the game." + menu()},
@@ -40,9 +29,7 @@ TEST(Menu, EachSettingCommandConfirmsAndRedrawsTheMenu)
         {"w\nq\n", menu() + "Taking the last coin ==> WINNING the game." + menu()},
         {"wc\nq\n", menu() + "Taking the last coin ==> WINNING the game." + menu() +
                         "The COMPUTER will be the first to start the game." + menu(12, 3, 'W', 'C')},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(runSession(c.input).output, c.expected) << c.input;
+    });
 }
 
 TEST(Menu, AnyOtherKeyShowsTheMenuTwiceAndChangesNothing)
@@ -57,11 +44,7 @@ TEST(Menu, AnyOtherKeyShowsTheMenuTwiceAndChangesNothing)
 // or a value below 1, is rejected and asked for again.
 TEST(Menu, NumberPromptsTakeOneSigned32BitCountOfAtLeastOne)
 {
-    struct Case {
-        const char* input;
-        std::string expected;
-    };
-    const Case cases[] = {
+    expectDialogues({
         {"n\n0\n-5\n7\nq\n",
          menu() + coinsQuestion + coinsRejection + coinsQuestion + coinsRejection + coinsQuestion + menu(7)},
         {"n 5\nq\n", menu() + coinsQuestion + menu(5)},
@@ -82,9 +65,7 @@ TEST(Menu, NumberPromptsTakeOneSigned32BitCountOfAtLeastOne)
                                  coinsQuestion + coinsRejection + coinsQuestion + menu(4) + menu(4) + menu(4)},
         {"m\r\n\t+5\r\nq\r\n", menu() + mostQuestion + menu(12, 5)},
         {"n\v5 m\f6 q", menu() + coinsQuestion + menu(5) + mostQuestion + menu(5, 6)},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(runSession(c.input).output, c.expected) << c.input;
+    });
 }
 
 } // namespace
