@@ -32,9 +32,11 @@ remove_line("<link rel=\"apple-touch-icon\"")
 remove_line("<link rel=\"preload\" href=\"lastcoin.wasm\"")
 replace_in_page("<link rel=\"icon\" href=\"icons/icon.svg\" type=\"image/svg+xml\">" "<link rel=\"icon\" href=\"data:,\">")
 replace_in_page("<link rel=\"stylesheet\" href=\"xterm.css\">" "<style>\n${style}</style>")
-# Inline scripts run as they are met, so they go at the end of the body, in the same order.
+# Inline scripts run as they are met, so they go at the end of the body, in the page's order.
+string(REGEX MATCHALL "<script defer src=\"[^\"]+\"" tags "${page}")
+list(TRANSFORM tags REPLACE "<script defer src=\"([^\"]+)\"" "\\1")
 set(scripts "")
-foreach(script xterm.js xterm-pty.js lastcoin.js terminal.js)
+foreach(script IN LISTS tags)
   set(file ${SITE}/${script})
   if(script STREQUAL "lastcoin.js")
     set(file ${PROGRAM})

@@ -1,5 +1,5 @@
 # SPDX-License-Identifier: MIT
-# cmake -D SOURCE=web -D NPM=node_modules -D PROGRAM=dir -D LICENSE=file -D MUSL=file
+# cmake -D SOURCE=web -D FILES=list -D NPM=node_modules -D PROGRAM=dir -D LICENSE=file -D MUSL=file
 #   -D EMSCRIPTEN_LICENSE=file -D SITE=dir -P site.cmake:
 # gathers the static site: the page, the program, the terminal, and the notices of all they hold.
 file(REMOVE_RECURSE ${SITE})
@@ -12,8 +12,11 @@ function(copy_script from to)
   file(WRITE ${SITE}/${to} "${text}")
 endfunction()
 
-file(COPY ${SOURCE}/index.html ${SOURCE}/terminal.js ${SOURCE}/manifest.webmanifest ${SOURCE}/icons
-  ${PROGRAM}/lastcoin.js ${PROGRAM}/lastcoin.wasm DESTINATION ${SITE})
+foreach(file IN LISTS FILES)
+  get_filename_component(folder ${file} DIRECTORY)
+  file(COPY ${SOURCE}/${file} DESTINATION ${SITE}/${folder})
+endforeach()
+file(COPY ${PROGRAM}/lastcoin.js ${PROGRAM}/lastcoin.wasm DESTINATION ${SITE})
 copy_script(${NPM}/@xterm/xterm/lib/xterm.js xterm.js)
 copy_script(${NPM}/xterm-pty/index.js xterm-pty.js)
 file(COPY ${NPM}/@xterm/xterm/css/xterm.css DESTINATION ${SITE})
@@ -37,12 +40,13 @@ if(EMSCRIPTEN_LICENSE MATCHES "copyright$")
   endforeach()
   set(emscripten "From the copyright file of Debian's emscripten package:\n${own}${texts}\n")
 endif()
+list(JOIN FILES ", " own)
 set(rule "\n================================================================================\n")
 file(WRITE ${SITE}/NOTICES.txt
   "This site holds lastcoin, built to WebAssembly with Emscripten, and the terminal it\n"
   "plays in. Their licences follow. The program also holds LLVM's libc++ and libc++abi,\n"
   "under the Apache License 2.0 with LLVM Exceptions, which asks for no notice in this form.\n"
-  "${rule}lastcoin (lastcoin.wasm, lastcoin.js, terminal.js, sw.js, index.html, manifest.webmanifest, icons)\n\n${lastcoin}"
+  "${rule}lastcoin (lastcoin.wasm, lastcoin.js, sw.js, ${own})\n\n${lastcoin}"
   "${rule}xterm.js (xterm.js, xterm.css)\n\n${xterm}"
   "${rule}xterm-pty (xterm-pty.js)\n\n${pty}"
   "${rule}Emscripten's runtime (lastcoin.js, lastcoin.wasm)\n\n${emscripten}"

@@ -12,6 +12,8 @@
   // many as fit, but never fewer than the menu's 60, the font made smaller until 60 do; and as
   // many rows as fit above the keypad.
   var usualSize = 15;
+  var mostColumns = 80;
+  var menuColumns = 60;
   var probe = document.createElement('span');
   probe.textContent = 'W'.repeat(32);
   probe.style.cssText = 'position: absolute; visibility: hidden; white-space: pre; font-family: ' + fontFamily;
@@ -26,17 +28,18 @@
     return { width: measured.width / zoom / 32, height: Math.ceil((measured.height / zoom) * ratio) / ratio };
   }
   function fitted() {
-    var width = box.clientWidth - 8;
+    var style = getComputedStyle(box);
+    var width = box.clientWidth - parseFloat(style.paddingLeft) - parseFloat(style.paddingRight);
     var size = usualSize;
     var cell = cellAt(size);
-    if (60 * cell.width > width) {
-      size = Math.max(4, Math.floor((2 * size * width) / (60 * cell.width)) / 2);
+    if (menuColumns * cell.width > width) {
+      size = Math.max(4, Math.floor((2 * size * width) / (menuColumns * cell.width)) / 2);
       cell = cellAt(size);
-      while (60 * cell.width > width && size > 4) cell = cellAt((size -= 0.5));
+      while (menuColumns * cell.width > width && size > 4) cell = cellAt((size -= 0.5));
     }
     return {
       fontSize: size,
-      cols: Math.max(60, Math.min(80, Math.floor(width / cell.width))),
+      cols: Math.max(menuColumns, Math.min(mostColumns, Math.floor(width / cell.width))),
       rows: Math.max(4, Math.floor(box.clientHeight / cell.height)),
     };
   }
@@ -91,15 +94,25 @@
   // A change of the terminal's room that moves no window edge, such as the page's zoom, fits it too.
   if (window.ResizeObserver) new ResizeObserver(fit).observe(box);
 
-  // The keypad types as the keyboard does, into the same line discipline. A tap on it or on its
-  // switch leaves the focus where it was, so that no on-screen keyboard opens or closes for it.
-  var named = { Enter: '\r', Backspace: '\x7f', 'Ctrl-D': '\x04', 'Ctrl-C': '\x03' };
+  // The keypad has every key the game reads, and the terminal's editing and signals, each a
+  // button whose data-key is what it types. It types as the keyboard does, into the same line
+  // discipline. A tap on it or on its switch leaves the focus where it was, so that no on-screen
+  // keyboard opens or closes for it.
+  var keypadKeys = '0123456789-nmwlcupq'.split('').map(function (key) { return [key, key]; })
+    .concat([['Backspace', '\x7f'], ['Enter', '\r'], ['Ctrl-D', '\x04'], ['Ctrl-C', '\x03']]);
+  keypadKeys.forEach(function (entry) {
+    var button = document.createElement('button');
+    button.type = 'button';
+    button.textContent = entry[0];
+    button.dataset.key = entry[1];
+    keypad.appendChild(button);
+  });
   [keypad, keypadSwitch].forEach(function (element) {
     element.addEventListener('mousedown', function (event) { event.preventDefault(); });
   });
   keypad.addEventListener('click', function (event) {
     var key = event.target.closest('button');
-    if (key) term.input(named[key.textContent] || key.textContent);
+    if (key) term.input(key.dataset.key);
   });
   keypadSwitch.addEventListener('click', function () {
     showKeypad(keypad.hidden);

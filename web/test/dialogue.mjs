@@ -66,18 +66,15 @@ export async function typeKeys(page, keys) {
   }
 }
 
-// The name of the keypad's button for each key.
-const buttonNames = { '\r': 'Enter', '\x7f': 'Backspace', '\x04': 'Ctrl-D', '\x03': 'Ctrl-C' };
-export const keypadButton = (key) => buttonNames[key] || key;
+// The page's keypad button that types the key.
+export const keypadButton = (key) => [...document.querySelectorAll('#keypad button')].find((each) => each.dataset.key === key);
 
 // The keypad's button for each key, pressed as a finger (tap) or a mouse (click) does.
 export function keypad(press = 'click') {
   return async (page, keys) => {
     for (const key of keys) {
-      const name = keypadButton(key);
-      const button = await page.evaluateHandle((text) =>
-        [...document.querySelectorAll('#keypad button')].find((each) => each.textContent === text), name);
-      assert.ok(await button.evaluate((each) => each instanceof HTMLButtonElement), `no key ${name}`);
+      const button = await page.evaluateHandle(keypadButton, key);
+      assert.ok(await button.evaluate((each) => each instanceof HTMLButtonElement), `no key ${JSON.stringify(key)}`);
       await button[press]();
       await button.dispose();
     }

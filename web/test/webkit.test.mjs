@@ -22,8 +22,7 @@ const typeKeys = (page, text) => page.sendKeys('.xterm-helper-textarea', [...tex
 
 async function clickKeypad(page, text) {
   for (const key of text) {
-    await page.clickOn((name) => [...document.querySelectorAll('#keypad button')].find((each) => each.textContent === name),
-      keypadButton(key));
+    await page.clickOn(keypadButton, key);
   }
 }
 
