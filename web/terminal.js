@@ -47,7 +47,13 @@
     function apply(term) {
       var wanted = size();
       if (term.options.fontSize !== wanted.fontSize) term.options.fontSize = wanted.fontSize;
-      if (wanted.cols !== term.cols || wanted.rows !== term.rows) term.resize(wanted.cols, wanted.rows);
+      if (wanted.cols === term.cols && wanted.rows === term.rows) return;
+      // A terminal made shorter can leave its view above the cursor, where the output never
+      // brings it back down: a view that followed the output keeps following it.
+      var buffer = term.buffer.active;
+      var following = buffer.viewportY === buffer.baseY;
+      term.resize(wanted.cols, wanted.rows);
+      if (following) term.scrollToBottom();
     }
     return { size: size, apply: apply };
   }
@@ -114,31 +120,41 @@
     };
   }
 
-  /* Transcript: what the program says, a line at a time, for screen readers: a line once it is
-     written whole, and a prompt once the program waits for input. Runs of asterisks, which frame
-     the menu, are left out, and so is the echo of what the player types. */
+  /* Lines: what the program writes, a line at a time, to each listener: a line once it is written
+     whole, and the line begun once the program waits for input (its prompt). */
+  function makeLines(listeners) {
+    var decoder = new TextDecoder();
+    var begun = '';
+    function tell(line) {
+      listeners.forEach(function (listen) { listen(line); });
+    }
+    function hear(bytes) {
+      var lines = (begun + decoder.decode(bytes, { stream: true })).split('\n');
+      begun = lines.pop();
+      lines.forEach(tell);
+    }
+    // Tells the line begun, and returns it.
+    function flush() {
+      var line = begun;
+      begun = '';
+      if (line) tell(line);
+      return line;
+    }
+    return { hear: hear, flush: flush };
+  }
+
+  /* Transcript: the program's lines and the page's own, for screen readers. Runs of asterisks,
+     which frame the menu, are left out, and so is the echo of what the player types. */
   function makeTranscript(log) {
     var mostLines = 200;
-    var decoder = new TextDecoder();
-    var unsaid = '';
-    function say(text) {
+    return function say(text) {
       var spoken = text.replace(/\*{2,}/g, '').trim();
       if (!spoken) return;
       var line = document.createElement('p');
       line.textContent = spoken;
       log.appendChild(line);
       if (log.childElementCount > mostLines) log.firstElementChild.remove();
-    }
-    function hear(bytes) {
-      var lines = (unsaid + decoder.decode(bytes, { stream: true })).split('\n');
-      unsaid = lines.pop();
-      lines.forEach(say);
-    }
-    function sayUnsaid() {
-      say(unsaid);
-      unsaid = '';
-    }
-    return { say: say, hear: hear, sayUnsaid: sayUnsaid };
+    };
   }
 
   /* Program: fetched once and instantiated afresh for each run; after a run that failed (a
@@ -158,18 +174,22 @@
     return { load: load, forget: function () { program = null; } };
   }
 
-  /* Input: lines typed and not yet read, in order; null stands for an end of input. */
-  function makeInput(slave) {
+  /* Input: lines typed and not yet read, in order; null stands for an end of input. The
+     program's waiting for one and its coming are told to the listener's waiting and answered. */
+  function makeInput(slave, listener) {
     var typed = [];
     var waiting = null;
     slave.onReadable(function () {
       typed.push(slave.readable ? Uint8Array.from(slave.read()) : null);
+      if (!waiting) return;
       // The waiting read resumes after this event: a read made inside it would find nothing.
-      if (waiting) setTimeout(waiting, 0);
+      setTimeout(waiting, 0);
       waiting = null;
+      listener.answered();
     });
-    // Resolves with at most room bytes of the next line, or none at the end of input.
-    function next(room) {
+    // Resolves with at most room bytes of the next line, or none at the end of input; the
+    // prompt is what the program waits at.
+    function next(room, prompt) {
       return new Promise(function (resolve) {
         function serve() {
           var head = typed[0];
@@ -177,8 +197,12 @@
           else typed[0] = head.subarray(room);
           resolve(head === null ? new Uint8Array(0) : head.subarray(0, room));
         }
-        if (typed.length > 0) serve();
-        else waiting = serve;
+        if (typed.length > 0) {
+          serve();
+        } else {
+          waiting = serve;
+          if (prompt !== undefined) listener.waiting(prompt);
+        }
       });
     }
     return {
@@ -221,8 +245,8 @@
   }
 
   /* Runs: one run of the program at a time on the terminal; when it ends, the page says so with
-     its exit status, and Enter starts a fresh one. */
-  function makeRuns(program, input, screen, transcript) {
+     its exit status, tells the pile, and Enter starts a fresh one. */
+  function makeRuns(program, input, screen, lines, say, pile) {
     var run = 0; // the run now on the terminal; 0 between runs
     var runs = 0;
     function play() {
@@ -235,14 +259,13 @@
             wasmBinary: binary,
             readInput: function (room) {
               if (!current()) return new Promise(function () {});
-              transcript.sayUnsaid();
-              return input.next(room);
+              return input.next(room, lines.flush());
             },
             // Resolves, when it returns a promise, once the program may write again.
             writeOutput: function (bytes) {
               if (!current() || bytes.length === 0) return undefined;
               var wait = screen.program(bytes);
-              transcript.hear(bytes);
+              lines.hear(bytes);
               return wait;
             },
           });
@@ -257,19 +280,21 @@
           console.error(error);
           program.forget();
           if (!current()) return;
-          say('lastcoin could not run: ' + error.message);
+          sayOwn('lastcoin could not run: ' + error.message);
           finish(1);
         });
     }
-    function say(text) {
+    // Writes a line of the page's own, after what the program has said.
+    function sayOwn(text) {
       screen.line(text);
-      transcript.sayUnsaid();
-      transcript.say(text);
+      lines.flush();
+      say(text);
     }
     function finish(status) {
       run = 0;
       input.abandon();
-      say('[lastcoin ended with status ' + status + '; press Enter to play again]');
+      pile.ended();
+      sayOwn('[lastcoin ended with status ' + status + '; press Enter to play again]');
       awaitEnter();
     }
     function awaitEnter() {
@@ -307,9 +332,9 @@
   var fitting = makeFit(box);
   var term;
   var fit = function () { fitting.apply(term); };
+  var type = function (keys) { term.input(keys); };
   // The keypad comes first, so that the terminal is made at the size it fits and lays out its rows once.
-  makeKeypad(document.getElementById('keypad'), document.getElementById('keypad-switch'),
-    function (keys) { term.input(keys); }, fit);
+  makeKeypad(document.getElementById('keypad'), document.getElementById('keypad-switch'), type, fit);
   term = new Terminal(Object.assign({ scrollback: 10000, fontFamily: fontFamily }, fitting.size()));
   window.term = term; // for the browser's console, as the README says: keep the name
   var pty = openpty();
@@ -319,8 +344,10 @@
   term.focus();
   followView(document.getElementById('page'), box, fit);
 
-  var runs = makeRuns(makeProgram(document.currentScript.dataset.wasm), makeInput(pty.slave), makeScreen(pty.slave),
-    makeTranscript(document.getElementById('transcript')));
+  var say = makeTranscript(document.getElementById('transcript'));
+  var pile = makePile(document.getElementById('pile'), document.getElementById('takes'), type);
+  var runs = makeRuns(makeProgram(document.currentScript.dataset.wasm), makeInput(pty.slave, pile), makeScreen(pty.slave),
+    makeLines([say, pile.line]), say, pile);
   // Ctrl-C and Ctrl-\ end the run as SIGINT and SIGQUIT end a program, with status 128 + the signal.
   var signalNumbers = { SIGINT: 2, SIGQUIT: 3 };
   pty.slave.onSignal(function (signal) {

@@ -1,0 +1,306 @@
+// SPDX-License-Identifier: MIT
+// The pile beside the terminal: a picture of the coins as the program's own text tells them,
+// and Take buttons while the program asks for the player's take. What the program writes is the
+// one source, read as it reaches the terminal, so that the picture and the terminal never
+// disagree, and the program is the same on every platform.
+(function () {
+  'use strict';
+
+  var takePrompt = /User's turn: How many coins do you want to take\?/;
+
+  /* Reading: the facts a line of the program's may hold, each with what it changes. One line
+     may hold a prompt and the report that follows the player's answer on it, so every fact on
+     a line is read, in the order written. */
+  var facts = [
+    [/n=(\d+): Number of conins/, function (s, m) { s.settings.coins = +m[1]; s.phase = 'menu'; }],
+    [/m=(\d+): Maximum number of coins/, function (s, m) { s.settings.most = +m[1]; }],
+    [/(WINNER|LOSER): the player who takes the last coin/, function (s, m) { s.settings.lastWins = m[1] === 'WINNER'; }],
+    [/(USER|COMPUTER) to make the first move/, function (s, m) { s.settings.userFirst = m[1] === 'USER'; }],
+    [/Smart version:/, function (s) { s.phase = 'menu'; s.ended = false; }],
+    // 41 asterisks, and nothing else, begin each turn; after the menu, they begin a game.
+    [/^\*{41}$/, function (s) {
+      if (s.phase === 'game') return;
+      s.phase = 'game';
+      s.start = s.left = s.settings.coins;
+      s.userToMove = s.settings.userFirst;
+    }],
+    [takePrompt, function (s) { s.userToMove = true; }],
+    [/You took (\d+) coins from \d+ coins; now (\d+) coins are left/, function (s, m) { took(s, true, +m[1], +m[2]); }],
+    [/Computer's turn: I took (\d+) coins from \d+ coins; now (\d+) coins are left/,
+      function (s, m) { took(s, false, +m[1], +m[2]); }],
+    [/You just took the last coin/, function (s) { took(s, true, s.left, 0); }],
+    [/I just took the last coin/, function (s) { s.phase = 'over'; s.userTookLast = false; }],
+  ].map(function (fact) { return { pattern: new RegExp(fact[0].source, 'g'), apply: fact[1] }; });
+
+  function took(s, byUser, count, left) {
+    s.left = left;
+    s.userToMove = !byUser;
+    s.taken = { byUser: byUser, count: count, serial: s.taken.serial + 1 };
+    if (left === 0) {
+      s.phase = 'over';
+      s.userTookLast = byUser;
+    }
+  }
+
+  function readLine(s, line) {
+    var found = [];
+    facts.forEach(function (fact) {
+      fact.pattern.lastIndex = 0;
+      for (var match; (match = fact.pattern.exec(line));) found.push({ at: match.index, fact: fact, match: match });
+    });
+    found.sort(function (a, b) { return a.at - b.at; });
+    found.forEach(function (each) { each.fact.apply(s, each.match); });
+  }
+
+  /* Saying: what the picture shows, in words; its name for assistive technology begins with the
+     coins on the pile. */
+  var number = function (n) { return n.toLocaleString('en-US'); };
+  var coinsText = function (n) { return number(n) + (n === 1 ? ' coin' : ' coins'); };
+
+  function coinsShown(s) {
+    return s.phase === 'starting' || s.phase === 'menu' ? s.settings.coins : s.left;
+  }
+
+  function rangeText(s) {
+    return s.settings.most === 1 ? 'take 1 a turn' : 'take 1 to ' + number(s.settings.most) + ' a turn';
+  }
+
+  function ruleText(s) {
+    return 'whoever takes the last coin ' + (s.settings.lastWins ? 'wins' : 'loses');
+  }
+
+  function statusText(s) {
+    if (s.ended) return 'lastcoin has ended';
+    if (s.phase === 'menu') return s.settings.userFirst ? 'you move first' : 'the computer moves first';
+    if (s.phase === 'game') return s.userToMove ? 'your turn' : "the computer's turn";
+    var won = s.userTookLast === s.settings.lastWins;
+    return (s.userTookLast ? 'you' : 'the computer') + ' took the last coin: you ' + (won ? 'won' : 'lost');
+  }
+
+  function describe(s) {
+    return [coinsText(coinsShown(s)), rangeText(s), ruleText(s), statusText(s)].join('; ');
+  }
+
+  /* Drawing: up to mostSingles every coin is drawn, in rows that fill the room, each in its place
+     for the whole game; beyond, stacks whose height grows with the number's digits under the
+     exact number, so that a pile of any size is a few dozen shapes. */
+  var svgNS = 'http://www.w3.org/2000/svg';
+  var mostSingles = 60;
+  var lineHeight = 17;
+  var charWidth = 7.6; // of the picture's bold 13 px text, or more
+  var labelWidth = 76;
+  var flightMs = 400;
+
+  function shape(name, attributes, parent) {
+    var element = document.createElementNS(svgNS, name);
+    Object.keys(attributes).forEach(function (key) { element.setAttribute(key, attributes[key]); });
+    parent.appendChild(element);
+    return element;
+  }
+
+  // Each coin's place in the room, the first at the bottom and the last, the top of the pile, at the end.
+  function singlesLayout(count, room) {
+    var best = { size: 0, columns: 1 };
+    for (var columns = 1; columns <= count; columns++) {
+      var fits = Math.min(room.width / columns, room.height / Math.ceil(count / columns));
+      if (fits > best.size) best = { size: fits, columns: columns };
+    }
+    var size = Math.min(best.size, 44);
+    var rows = Math.ceil(count / best.columns);
+    var left = room.x + (room.width - Math.min(count, best.columns) * size) / 2;
+    var top = room.y + (room.height - rows * size) / 2;
+    var places = [];
+    for (var i = 0; i < count; i++) {
+      var row = Math.floor(i / best.columns);
+      places.push({ x: left + ((i % best.columns) + 0.5) * size, y: top + (rows - row - 0.5) * size, rx: size * 0.42, ry: size * 0.42 });
+    }
+    return places;
+  }
+
+  // Stacks of coins seen edge on: five more for each tenfold, twelve to a stack.
+  function stacksLayout(count, room) {
+    var edges = Math.max(1, Math.round(5 * Math.log10(count)));
+    var perStack = 12;
+    var stacks = Math.ceil(edges / perStack);
+    var rx = Math.min(room.width / (stacks * 2.6), 36);
+    var step = Math.min((room.height - lineHeight) / (perStack + 1), rx / 2);
+    var places = [];
+    for (var i = 0; i < edges; i++) {
+      var stack = Math.floor(i / perStack);
+      places.push({ x: room.x + room.width / 2 + (stack - (stacks - 1) / 2) * rx * 2.4,
+        y: room.y + room.height - step * (1 + (i % perStack)), rx: rx, ry: step * 0.9 });
+    }
+    return places;
+  }
+
+  // Where the words, the two players and the pile go: the players side by side on a wide
+  // picture, the computer above and the player below on a tall one.
+  function arrange(width, height, words) {
+    var top = words * lineHeight + 4;
+    if (width >= height) {
+      return { you: { x: labelWidth / 2, y: (top + height) / 2 },
+        computer: { x: width - labelWidth / 2, y: (top + height) / 2 },
+        pile: { x: labelWidth, y: top, width: Math.max(1, width - 2 * labelWidth), height: Math.max(1, height - top) } };
+    }
+    return { computer: { x: width / 2, y: top + lineHeight }, you: { x: width / 2, y: height - 6 },
+      pile: { x: 4, y: top + lineHeight + 6, width: Math.max(1, width - 8), height: Math.max(1, height - top - 3 * lineHeight) } };
+  }
+
+  function makePile(svg, takes, type) {
+    var state = {
+      phase: 'starting', settings: { coins: 0, most: 1, lastWins: true, userFirst: true }, start: 0, left: 0,
+      userToMove: true, userTookLast: false, taken: { serial: 0 }, ended: false,
+    };
+    var asking = false; // the program waits for the player's take
+    var drawn = { name: '', serial: 0, size: '' };
+    var queued = false;
+    var stillness = matchMedia('(prefers-reduced-motion: reduce)');
+
+    function mostNow() {
+      return asking ? Math.min(state.settings.most, state.left) : 0;
+    }
+
+    function take(count) {
+      if (count < 1 || count > mostNow()) return;
+      answered();
+      type(count + '\r');
+    }
+
+    // One button for each take the player may make now, at most mostButtons; none outside a game.
+    function showTakes() {
+      var mostButtons = 10;
+      var wanted = Math.min(mostNow(), mostButtons);
+      takes.hidden = state.phase !== 'game' || state.ended;
+      while (takes.childElementCount > wanted) takes.lastElementChild.remove();
+      while (takes.childElementCount < wanted) {
+        var count = takes.childElementCount + 1;
+        var button = document.createElement('button');
+        button.type = 'button';
+        button.dataset.take = count;
+        button.textContent = 'Take ' + count;
+        takes.appendChild(button);
+      }
+      svg.querySelectorAll('[data-take]').forEach(function (coin) {
+        coin.classList.toggle('takable', +coin.dataset.take <= mostNow());
+      });
+    }
+
+    function answered() {
+      asking = false;
+      showTakes();
+    }
+
+    function draw() {
+      queued = false;
+      if (state.phase === 'starting') return;
+      var width = svg.clientWidth;
+      var height = svg.clientHeight;
+      var name = describe(state);
+      var size = width + 'x' + height;
+      var inGame = state.phase === 'game' || state.phase === 'over';
+      var taken = inGame && state.taken.serial !== drawn.serial ? state.taken : null;
+      if (name === drawn.name && size === drawn.size && !taken) return;
+      drawn = { name: name, serial: state.taken.serial, size: size };
+      svg.setAttribute('viewBox', '0 0 ' + width + ' ' + height);
+      svg.setAttribute('aria-label', name);
+      svg.classList.add('known');
+      while (svg.firstChild) svg.firstChild.remove();
+
+      var coins = coinsShown(state);
+      var before = taken ? coins + taken.count : coins;
+      var start = inGame ? state.start : coins;
+      var parts = [coinsText(coins), 'take 1' + (state.settings.most > 1 ? ' to ' + number(state.settings.most) : ''),
+        'last coin ' + (state.settings.lastWins ? 'wins' : 'loses')];
+      // The fewest lines whose longest fits across.
+      var words = [[parts.join(' · ')], [parts[0], parts[1] + ' · ' + parts[2]], parts].find(function (lines) {
+        return Math.max.apply(null, lines.map(function (line) { return line.length; })) * charWidth <= width;
+      }) || parts;
+      var room = arrange(width, height, words.length);
+      words.forEach(function (text, i) {
+        var line = shape('text', { x: width / 2, y: (i + 1) * lineHeight, class: i === 0 ? 'words count' : 'words' }, svg);
+        line.textContent = text;
+        // A line too long for the room is squeezed into it.
+        if (text.length * charWidth > width) {
+          line.setAttribute('textLength', width - 4);
+          line.setAttribute('lengthAdjust', 'spacingAndGlyphs');
+        }
+      });
+      [['computer', 'Computer', !state.userToMove], ['you', 'You', state.userToMove]].forEach(function (player) {
+        var now = state.phase === 'game' && !state.ended && player[2];
+        var at = room[player[0]];
+        shape('text', { x: at.x, y: at.y, class: now ? 'player now' : 'player' }, svg).textContent = player[1];
+      });
+
+      var pile = shape('g', {}, svg);
+      var kept;
+      var gone;
+      if (start <= mostSingles || before <= mostSingles) {
+        var places = singlesLayout(start <= mostSingles ? start : before, room.pile);
+        kept = places.slice(0, coins);
+        gone = places.slice(coins, before);
+        kept.forEach(function (place, i) { coin(place, pile).dataset.take = coins - i; });
+      } else {
+        kept = coins > 0 ? stacksLayout(coins, room.pile) : [];
+        gone = stacksLayout(before, room.pile).slice(-Math.min(5, taken ? taken.count : 0));
+        kept.forEach(function (place) { coin(place, pile); });
+      }
+      if (taken) fly(gone, room[taken.byUser ? 'you' : 'computer'], pile);
+      showTakes();
+    }
+
+    function coin(place, parent) {
+      return shape('ellipse', { cx: place.x, cy: place.y, rx: place.rx, ry: place.ry, class: 'coin' }, parent);
+    }
+
+    // The coins taken leave the pile towards the one who took them; not at all for a player who
+    // asks for less motion.
+    function fly(places, to, parent) {
+      if (stillness.matches || !Element.prototype.animate) return;
+      places.forEach(function (place) {
+        var flying = coin(place, parent);
+        flying.animate([{ transform: 'translate(0, 0)', opacity: 1 },
+          { transform: 'translate(' + (to.x - place.x) + 'px, ' + (to.y - place.y) + 'px)', opacity: 0 }],
+        { duration: flightMs, easing: 'ease-in', fill: 'forwards' }).onfinish = function () { flying.remove(); };
+      });
+    }
+
+    function redraw() {
+      if (!queued) requestAnimationFrame(draw);
+      queued = true;
+    }
+
+    // A tap on the picture or a Take button leaves the focus in the terminal.
+    [takes, svg].forEach(function (element) {
+      element.addEventListener('mousedown', function (event) { event.preventDefault(); });
+    });
+    takes.addEventListener('click', function (event) {
+      var button = event.target.closest('button');
+      if (button) take(+button.dataset.take);
+    });
+    svg.addEventListener('click', function (event) {
+      if (event.target.dataset.take) take(+event.target.dataset.take);
+    });
+    if (window.ResizeObserver) new ResizeObserver(redraw).observe(svg);
+
+    return {
+      // A line the program wrote, or the prompt it waits at.
+      line: function (text) {
+        readLine(state, text);
+        redraw();
+      },
+      // The program waits for input, after the prompt.
+      waiting: function (prompt) {
+        asking = state.phase === 'game' && takePrompt.test(prompt);
+        showTakes();
+      },
+      answered: answered,
+      ended: function () {
+        state.ended = true;
+        answered();
+        redraw();
+      },
+    };
+  }
+
+  window.makePile = makePile;
+})();
