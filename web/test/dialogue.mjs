@@ -81,15 +81,93 @@ export function keypad(press = 'click') {
   };
 }
 
-// Types each step once the screen shows what the Linux terminal showed at that moment.
+// Types each step once the screen shows what the Linux terminal showed at that moment, and
+// holds the pile's picture and its Take buttons to what the program had written by then.
 export async function play(page, steps, type = typeKeys, native = onLinuxTerminal(steps)) {
   const typed = steps.filter((step) => !step.ahead);
+  const checked = native.written !== undefined && typed.length === steps.length;
   for (let i = 0; i < typed.length; i++) {
     await waitForScreen(page, native.snapshots[i]);
+    if (checked) await waitForPile(page, expectedPile(native.written.slice(0, i + 1).join('')));
     await type(page, typed[i].keys);
   }
   await waitForScreen(page, endedScreen(native));
+  if (checked) await waitForPile(page, expectedPile(native.written.join(''), { ended: true }));
   return native;
+}
+
+// The pile's name and the Take buttons that can be pressed, as the page shows them.
+export function shownPile(page) {
+  return page.evaluate(() => ({
+    name: document.getElementById('pile').getAttribute('aria-label'),
+    takes: document.getElementById('takes').hidden ? []
+      : [...document.querySelectorAll('#takes button')].filter((button) => !button.disabled).map((button) => button.textContent),
+  }));
+}
+
+// What the pile should say after the program's output so far: the coins on the pile (the
+// game's last report after the last menu, else the menu's number), the most a turn may take,
+// the end rule, and whose turn it is; Take buttons only while the program asks for a take.
+export function expectedPile(output, { ended = false } = {}) {
+  const lastOf = (pattern, from = 0) => [...output.slice(from).matchAll(pattern)].pop();
+  const menu = lastOf(/Smart version:/g)?.index ?? 0;
+  const coins = +lastOf(/n=(\d+): Number of conins/g)[1];
+  const most = +lastOf(/m=(\d+): Maximum number/g)[1];
+  const lastWins = lastOf(/(WINNER|LOSER): the player/g)[1] === 'WINNER';
+  const userFirst = lastOf(/(USER|COMPUTER) to make the first move/g)[1] === 'USER';
+  const inGame = lastOf(/\n\*{41}\r?\n/g, menu) !== undefined;
+  const lastCoin = lastOf(/(You|I) just took the last coin/g, menu);
+  const report = lastOf(/now (\d+) coins are left/g, menu);
+  const left = !inGame ? coins : lastCoin ? 0 : report ? +report[1] : coins;
+  const asked = inGame && !lastCoin && /How many coins do you want to take\?$/.test(output);
+  const number = (n) => n.toLocaleString('en-US');
+  let status = !inGame ? (userFirst ? 'you move first' : 'the computer moves first') : asked ? 'your turn' : "the computer's turn";
+  if (lastCoin) {
+    status = `${lastCoin[1] === 'You' ? 'you' : 'the computer'} took the last coin: ${/You won\./.test(output.slice(lastCoin.index)) ? 'you won' : 'you lost'}`;
+  }
+  if (ended) status = 'lastcoin has ended';
+  const range = most === 1 ? 'take 1 a turn' : `take 1 to ${number(most)} a turn`;
+  return {
+    name: `${number(left)} ${left === 1 ? 'coin' : 'coins'}; ${range}; whoever takes the last coin ${lastWins ? 'wins' : 'loses'}; ${status}`,
+    takes: asked && !ended ? Array.from({ length: Math.min(most, left, 10) }, (_, i) => `Take ${i + 1}`) : [],
+  };
+}
+
+export async function waitForPile(page, expected) {
+  const deadline = Date.now() + patience;
+  let shown;
+  while (Date.now() < deadline) {
+    shown = await shownPile(page);
+    if (JSON.stringify(shown) === JSON.stringify(expected)) return;
+    await new Promise((resolve) => setTimeout(resolve, 20));
+  }
+  assert.deepEqual(shown, expected);
+}
+
+// The page's Take button and the pile's coin that take the count.
+export const takeButton = (count) => `#takes button[data-take="${count}"]`;
+export const takingCoin = (count) => `#pile [data-take="${count}"]`;
+
+// Presses the page's element, as a finger (tap) or a mouse (click) does.
+export const pressing = (press = 'click') => async (page, selector) => {
+  const element = await page.$(selector);
+  assert.ok(element, `no ${selector}`);
+  await element[press]();
+  await element.dispose();
+};
+
+// Takes each take (a number, then Enter) by the element given for it, a Take button or a
+// coin, and types every other step; counts the takes so taken.
+export function takes(typeOthers, press = pressing('click'), element = takeButton) {
+  const typer = async (page, keys) => {
+    const take = /^([1-9]\d*)\r$/.exec(keys)?.[1];
+    const offered = take !== undefined && (await page.evaluate((selector) => document.querySelector(selector) !== null, element(take)));
+    if (!offered) return typeOthers(page, keys);
+    typer.taken++;
+    return press(page, element(take));
+  };
+  typer.taken = 0;
+  return typer;
 }
 
 export const keys = (...lines) => lines.map((line) => ({ keys: line }));
@@ -172,6 +250,16 @@ export const scenarios = {
   'Backspace and Ctrl-U editing': keys('n\r', '12\x7f\x7f7\r', 'm\r', '99\x154\r', 'm\x7fq\r'),
   'Ctrl-D at the menu': keys('\x04'),
   'Ctrl-C at a move prompt': keys('p\r', '\x03'),
+  'a pile of 2,147,483,647 taken whole': keys('n\r', '2147483647\r', 'm\r', '2147483647\r', 'p\r', '2147483647\r', 'c\r', 'q\r'),
+};
+
+// Whole games, the computer's moves forced, and how many of their takes a Take button makes.
+export const takeGames = {
+  'a game won': { steps: scenarios['a game won'], taken: 2 },
+  'twelve coins, a take of each size': { steps: keys('p\r', '1\r', '2\r', '3\r', 'c\r', 'q\r'), taken: 3 },
+  'a rejected take typed, the rest by button': {
+    steps: keys('n\r', '4\r', 'm\r', '2\r', 'l\r', 'p\r', '3\r', '1\r', '1\r', 'c\r', 'q\r'), taken: 2,
+  },
 };
 
 // A whole game that edits an answer too, for the keypad and the transcript.

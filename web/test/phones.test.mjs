@@ -10,7 +10,7 @@ import { createRequire } from 'node:module';
 import puppeteer from 'puppeteer-core';
 import { browserOptions, noteProblems, serve } from './browsers.mjs';
 import {
-  keypad, keypadGame, menuScreen, patience, play, shownTranscript, transcriptOf, waitForScreen,
+  keypad, keypadGame, menuScreen, patience, play, pressing, shownTranscript, takeGames, takes, transcriptOf, waitForScreen,
 } from './dialogue.mjs';
 
 const site = process.env.LASTCOIN_SITE;
@@ -50,6 +50,7 @@ function layout(page) {
       cursorRow: box(document.querySelectorAll('.xterm-rows > div')[buffer.cursorY]),
       keypad: document.getElementById('keypad').hidden ? null : box(document.getElementById('keypad')),
       keys: [...document.querySelectorAll('#keypad button')].map((key) => ({ name: key.textContent, ...box(key) })),
+      takes: [...document.querySelectorAll('#takes button')].map((key) => ({ name: key.textContent, ...box(key) })),
       wrapped,
       view: { width: window.visualViewport.width, height: window.visualViewport.height },
     };
@@ -139,6 +140,26 @@ describe('chromium as a phone', () => {
       await done();
     });
 
+    test(`${name}: a whole game by taps on Take buttons, each in view and at least 44 px, the typed row above them`, async () => {
+      const { page, done } = await open(device);
+      const { steps, taken } = takeGames['twelve coins, a take of each size'];
+      const tap = pressing('tap');
+      const byButtons = takes(keypad('tap'), async (p, selector) => {
+        const facts = await layout(p);
+        assertFits(facts, device);
+        assert.ok(facts.takes.length > 0, 'Take buttons show at a take');
+        for (const key of facts.takes) {
+          assert.ok(Math.min(key.right - key.left, key.bottom - key.top) >= 44, `${key.name} ${JSON.stringify(key)}`);
+          assert.ok(key.left >= 0 && key.right <= device.width && key.top >= facts.cursorRow.bottom && key.bottom <= facts.keypad.top,
+            `${key.name} ${JSON.stringify(key)}`);
+        }
+        await tap(p, selector);
+      });
+      await play(page, steps, byButtons);
+      assert.equal(byButtons.taken, taken);
+      await done();
+    });
+
     test(`${name}: a whole game by text inserted without key events`, async () => {
       const { page, done } = await open(device);
       await play(page, game.map((step) => ({ keys: step.keys.replace('12\x7f\x7f', '') })), insertText);
@@ -162,8 +183,13 @@ describe('chromium as a phone', () => {
       const { page, done } = await open(device);
       // Evaluated through the debugging protocol, which the page's CSP does not govern.
       await page.evaluate(axeSource);
-      const { violations } = await page.evaluate(() => window.axe.run());
-      assert.deepEqual(violations.map((each) => `${each.id}: ${each.nodes.map((node) => node.target).join(', ')}`), []);
+      // At the menu, and at a take with its Take buttons.
+      for (const typed of ['', 'p\r']) {
+        if (typed) await page.evaluate((text) => window.term.input(text), typed);
+        await page.waitForFunction((want) => !document.getElementById('takes').hidden === want, { timeout: patience }, typed !== '');
+        const { violations } = await page.evaluate(() => window.axe.run());
+        assert.deepEqual(violations.map((each) => `${each.id}: ${each.nodes.map((node) => node.target).join(', ')}`), []);
+      }
       await done();
     });
   }

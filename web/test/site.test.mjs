@@ -13,7 +13,7 @@ import puppeteer from 'puppeteer-core';
 import { browserOptions, noteProblems, serve } from './browsers.mjs';
 import {
   ended, endedScreen, keypad, keypadGame, keys, menuScreen, onLinuxTerminal, pastedOnLinuxTerminal, patience, pasteKeys, pastes,
-  play, scenarios, shownTranscript, transcriptOf, typeKeys, waitForScreen,
+  play, scenarios, shownPile, shownTranscript, takeGames, takes, takingCoin, transcriptOf, typeKeys, waitForPile, waitForScreen,
 } from './dialogue.mjs';
 
 const site = process.env.LASTCOIN_SITE;
@@ -81,6 +81,59 @@ for (const [name, options] of Object.entries(browsers)) {
       test(`pasted: ${paste}`, async () => {
         const page = await open();
         await play(page, steps, pasteKeys, pastedOnLinuxTerminal(steps));
+        await close(page);
+      });
+    }
+
+    for (const [game, { steps, taken }] of Object.entries(takeGames)) {
+      test(`${game}, every take by its Take button, screen by screen as typed`, async () => {
+        const page = await open();
+        const byButtons = takes(typeKeys);
+        await play(page, steps, byButtons);
+        assert.equal(byButtons.taken, taken);
+        await close(page);
+      });
+    }
+
+    test('a click on a coin takes the coins down to it', async () => {
+      const page = await open();
+      const byCoins = takes(typeKeys, undefined, takingCoin);
+      await play(page, takeGames['twelve coins, a take of each size'].steps, byCoins);
+      assert.equal(byCoins.taken, 3);
+      await close(page);
+    });
+
+    test('a pile of 2,147,483,647 is drawn in a few dozen shapes', async () => {
+      const page = await open();
+      await typeKeys(page, 'n\r2147483647\rp\r');
+      await waitForPile(page, { name: "2,147,483,647 coins; take 1 to 3 a turn; whoever takes the last coin wins; your turn",
+        takes: ['Take 1', 'Take 2', 'Take 3'] });
+      const shapes = await page.evaluate(() => ({ page: document.querySelectorAll('*').length, pile: document.querySelectorAll('#pile *').length }));
+      assert.ok(shapes.page < 5000 && shapes.pile <= 100, JSON.stringify(shapes));
+      await close(page);
+    });
+
+    // The coins' flight, watched for a second after a take: none for a player who asks for less motion.
+    for (const motion of ['no-preference', 'reduce']) {
+      test(`a take with prefers-reduced-motion: ${motion}`, { skip: name !== 'chromium' && 'the media emulation is Chromium\'s' }, async () => {
+        const page = await open((p) => p.emulateMediaFeatures([{ name: 'prefers-reduced-motion', value: motion }]));
+        await typeKeys(page, 'p\r');
+        await waitForPile(page, { name: '12 coins; take 1 to 3 a turn; whoever takes the last coin wins; your turn',
+          takes: ['Take 1', 'Take 2', 'Take 3'] });
+        const flights = page.evaluate(() => new Promise((resolve) => {
+          let most = 0;
+          const start = performance.now();
+          (function watch() {
+            most = Math.max(most, document.getElementById('pile').getAnimations({ subtree: true }).length);
+            if (performance.now() - start < 1000) requestAnimationFrame(watch);
+            else resolve(most);
+          })();
+        }));
+        await page.click('#takes button[data-take="1"]');
+        const most = await flights;
+        if (motion === 'reduce') assert.equal(most, 0);
+        else assert.ok(most > 0, 'the coins taken fly');
+        assert.equal((await shownPile(page)).name, '8 coins; take 1 to 3 a turn; whoever takes the last coin wins; your turn');
         await close(page);
       });
     }

@@ -8,7 +8,7 @@ import assert from 'node:assert/strict';
 import { onPath, serve } from './browsers.mjs';
 import {
   keypadButton, keypadGame, keys, menuScreen, pastedOnLinuxTerminal, pasteKeys, pastes, play, scenarios, shownTranscript,
-  transcriptOf, waitForScreen,
+  takeGames, takes, transcriptOf, waitForScreen,
 } from './dialogue.mjs';
 import { newSession, startDriver } from './webdriver.mjs';
 
@@ -60,6 +60,16 @@ describe('webkit', () => {
     test(`pasted: ${paste}`, async () => {
       await open();
       await play(page, steps, pasteKeys, pastedOnLinuxTerminal(steps));
+    });
+  }
+
+  const clickOn = (page, selector) => page.clickOn((found) => document.querySelector(found), selector);
+  for (const [game, { steps, taken }] of Object.entries(takeGames)) {
+    test(`${game}, every take by its Take button, screen by screen as typed`, async () => {
+      await open();
+      const byButtons = takes(typeKeys, clickOn);
+      await play(page, steps, byButtons);
+      assert.equal(byButtons.taken, taken);
     });
   }
 
