@@ -54,7 +54,8 @@
 
   /* Saying: what the picture shows, in words; its name for assistive technology begins with the
      coins on the pile. */
-  var number = function (n) { return n.toLocaleString('en-US'); };
+  // Thousands apart by commas, as toLocaleString('en-US') would, without waking the locale data at start-up.
+  var number = function (n) { return String(n).replace(/\B(?=(\d{3})+$)/g, ','); };
   var coinsText = function (n) { return number(n) + (n === 1 ? ' coin' : ' coins'); };
 
   function coinsShown(s) {
@@ -193,8 +194,8 @@
     function draw() {
       queued = false;
       if (state.phase === 'starting') return;
-      var width = svg.clientWidth;
-      var height = svg.clientHeight;
+      var width = Math.round(area.width);
+      var height = Math.round(area.height);
       var name = describe(state);
       var size = width + 'x' + height;
       var inGame = state.phase === 'game' || state.phase === 'over';
@@ -265,7 +266,8 @@
     }
 
     function redraw() {
-      if (!queued) requestAnimationFrame(draw);
+      // Drawn just after the next frame, which is the terminal's to show what the program wrote.
+      if (!queued) requestAnimationFrame(function () { setTimeout(draw, 0); });
       queued = true;
     }
 
@@ -280,7 +282,12 @@
     svg.addEventListener('click', function (event) {
       if (event.target.dataset.take) take(+event.target.dataset.take);
     });
-    if (window.ResizeObserver) new ResizeObserver(redraw).observe(svg);
+    // The picture's size as the last layout left it, so that drawing never asks for a layout of its own.
+    var area = { width: 0, height: 0 };
+    new ResizeObserver(function (entries) {
+      area = entries[entries.length - 1].contentRect;
+      redraw();
+    }).observe(svg);
 
     return {
       // A line the program wrote, or the prompt it waits at.
