@@ -147,7 +147,7 @@
       pile: { x: 4, y: top + lineHeight + 6, width: Math.max(1, width - 8), height: Math.max(1, height - top - 3 * lineHeight) } };
   }
 
-  function makePile(svg, takes, type) {
+  function makePile(svg, takes, terminal) {
     var state = {
       phase: 'starting', settings: { coins: 0, most: 1, lastWins: true, userFirst: true }, start: 0, left: 0,
       userToMove: true, userTookLast: false, taken: { serial: 0 }, ended: false,
@@ -161,17 +161,23 @@
       return asking ? Math.min(state.settings.most, state.left) : 0;
     }
 
+    // A take by a button that had the keyboard's focus gives the focus back to the terminal,
+    // where the game goes on.
     function take(count) {
       if (count < 1 || count > mostNow()) return;
+      var fromKeyboard = takes.contains(document.activeElement);
       answered();
-      type(count + '\r');
+      terminal.type(count + '\r');
+      if (fromKeyboard) terminal.focus();
     }
 
-    // One button for each take the player may make now, at most mostButtons; none outside a game.
+    // In a game, a button for each take the player may make, at most mostButtons, pressable
+    // only while the program asks; kept, but not pressable, while it goes on, so that the page
+    // keeps its layout from one take to the next.
     function showTakes() {
       var mostButtons = 10;
-      var wanted = Math.min(mostNow(), mostButtons);
       takes.hidden = state.phase !== 'game' || state.ended;
+      var wanted = takes.hidden ? 0 : asking ? Math.min(mostNow(), mostButtons) : takes.childElementCount;
       while (takes.childElementCount > wanted) takes.lastElementChild.remove();
       while (takes.childElementCount < wanted) {
         var count = takes.childElementCount + 1;
@@ -181,6 +187,7 @@
         button.textContent = 'Take ' + count;
         takes.appendChild(button);
       }
+      takes.querySelectorAll('button').forEach(function (button) { button.disabled = !asking; });
       svg.querySelectorAll('[data-take]').forEach(function (coin) {
         coin.classList.toggle('takable', +coin.dataset.take <= mostNow());
       });

@@ -345,7 +345,8 @@
   followView(document.getElementById('page'), box, fit);
 
   var say = makeTranscript(document.getElementById('transcript'));
-  var pile = makePile(document.getElementById('pile'), document.getElementById('takes'), type);
+  var pile = makePile(document.getElementById('pile'), document.getElementById('takes'),
+    { type: type, focus: function () { term.focus(); } });
   var runs = makeRuns(makeProgram(document.currentScript.dataset.wasm), makeInput(pty.slave, pile), makeScreen(pty.slave),
     makeLines([say, pile.line]), say, pile);
   // Ctrl-C and Ctrl-\ end the run as SIGINT and SIGQUIT end a program, with status 128 + the signal.

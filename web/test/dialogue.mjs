@@ -161,7 +161,7 @@ export const pressing = (press = 'click') => async (page, selector) => {
 export function takes(typeOthers, press = pressing('click'), element = takeButton) {
   const typer = async (page, keys) => {
     const take = /^([1-9]\d*)\r$/.exec(keys)?.[1];
-    const offered = take !== undefined && (await page.evaluate((selector) => document.querySelector(selector) !== null, element(take)));
+    const offered = take !== undefined && (await page.evaluate((selector) => document.querySelector(`${selector}:not(:disabled)`) !== null, element(take)));
     if (!offered) return typeOthers(page, keys);
     typer.taken++;
     return press(page, element(take));

@@ -103,6 +103,19 @@ for (const [name, options] of Object.entries(browsers)) {
       await close(page);
     });
 
+    test('a Take button pressed from the keyboard takes, and gives the focus back to the terminal', async () => {
+      const page = await open();
+      await typeKeys(page, 'p\r');
+      await waitForPile(page, { name: '12 coins; take 1 to 3 a turn; whoever takes the last coin wins; your turn',
+        takes: ['Take 1', 'Take 2', 'Take 3'] });
+      await page.focus('#takes button[data-take="2"]');
+      await page.keyboard.press('Enter');
+      await waitForPile(page, { name: '8 coins; take 1 to 3 a turn; whoever takes the last coin wins; your turn',
+        takes: ['Take 1', 'Take 2', 'Take 3'] });
+      assert.ok(await page.evaluate(() => document.activeElement === window.term.textarea));
+      await close(page);
+    });
+
     test('a pile of 2,147,483,647 is drawn in a few dozen shapes', async () => {
       const page = await open();
       await typeKeys(page, 'n\r2147483647\rp\r');
