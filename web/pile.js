@@ -70,12 +70,15 @@
     return 'whoever takes the last coin ' + (s.settings.lastWins ? 'wins' : 'loses');
   }
 
+  function won(s) {
+    return s.userTookLast === s.settings.lastWins;
+  }
+
   function statusText(s) {
     if (s.ended) return 'lastcoin has ended';
     if (s.phase === 'menu') return s.settings.userFirst ? 'you move first' : 'the computer moves first';
     if (s.phase === 'game') return s.userToMove ? 'your turn' : "the computer's turn";
-    var won = s.userTookLast === s.settings.lastWins;
-    return (s.userTookLast ? 'you' : 'the computer') + ' took the last coin: you ' + (won ? 'won' : 'lost');
+    return (s.userTookLast ? 'you' : 'the computer') + ' took the last coin: you ' + (won(s) ? 'won' : 'lost');
   }
 
   function describe(s) {
@@ -97,6 +100,13 @@
     Object.keys(attributes).forEach(function (key) { element.setAttribute(key, attributes[key]); });
     parent.appendChild(element);
     return element;
+  }
+
+  // A text too long for the width is squeezed into it.
+  function fitText(text, width) {
+    if (text.textContent.length * charWidth <= width) return;
+    text.setAttribute('textLength', width);
+    text.setAttribute('lengthAdjust', 'spacingAndGlyphs');
   }
 
   // Each coin's place in the room, the first at the bottom and the last, the top of the pile, at the end.
@@ -227,11 +237,7 @@
       words.forEach(function (text, i) {
         var line = shape('text', { x: width / 2, y: (i + 1) * lineHeight, class: i === 0 ? 'words count' : 'words' }, svg);
         line.textContent = text;
-        // A line too long for the room is squeezed into it.
-        if (text.length * charWidth > width) {
-          line.setAttribute('textLength', width - 4);
-          line.setAttribute('lengthAdjust', 'spacingAndGlyphs');
-        }
+        fitText(line, width - 4);
       });
       [['computer', 'Computer', !state.userToMove], ['you', 'You', state.userToMove]].forEach(function (player) {
         var now = state.phase === 'game' && !state.ended && player[2];
@@ -253,6 +259,12 @@
         kept.forEach(function (place) { coin(place, pile); });
       }
       if (taken) fly(gone, room[taken.byUser ? 'you' : 'computer'], pile);
+      // Once the pile is gone, or the program, the picture says how it ended.
+      if (state.phase === 'over' || state.ended) {
+        var result = shape('text', { x: room.pile.x + room.pile.width / 2, y: room.pile.y + room.pile.height / 2, class: 'result' }, svg);
+        result.textContent = state.ended ? 'lastcoin has ended' : won(state) ? 'You won' : 'You lost';
+        fitText(result, room.pile.width);
+      }
       showTakes();
     }
 
