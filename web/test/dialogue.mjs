@@ -37,16 +37,19 @@ export function endedScreen(native) {
   return [...native.final.slice(0, col > 0 ? row + 1 : row), ended(native.status)];
 }
 
-export async function waitForScreen(page, expected) {
+// Reads until what is read is what is expected, or the patience runs out.
+async function waitToRead(read, expected) {
   const deadline = Date.now() + patience;
-  let rows;
+  let shown;
   while (Date.now() < deadline) {
-    rows = await screenRows(page);
-    if (JSON.stringify(rows) === JSON.stringify(expected)) return;
+    shown = await read();
+    if (JSON.stringify(shown) === JSON.stringify(expected)) return;
     await new Promise((resolve) => setTimeout(resolve, 20));
   }
-  assert.deepEqual(rows, expected);
+  assert.deepEqual(shown, expected);
 }
+
+export const waitForScreen = (page, expected) => waitToRead(() => screenRows(page), expected);
 
 const namedKeys = {
   '\r': ['Enter'], '\x7f': ['Backspace'], '\x04': ['Control', 'KeyD'], '\x03': ['Control', 'KeyC'], '\x15': ['Control', 'KeyU'],
@@ -133,16 +136,7 @@ export function expectedPile(output, { ended = false } = {}) {
   };
 }
 
-export async function waitForPile(page, expected) {
-  const deadline = Date.now() + patience;
-  let shown;
-  while (Date.now() < deadline) {
-    shown = await shownPile(page);
-    if (JSON.stringify(shown) === JSON.stringify(expected)) return;
-    await new Promise((resolve) => setTimeout(resolve, 20));
-  }
-  assert.deepEqual(shown, expected);
-}
+export const waitForPile = (page, expected) => waitToRead(() => shownPile(page), expected);
 
 // The page's Take button and the pile's coin that take the count.
 export const takeButton = (count) => `#takes button[data-take="${count}"]`;

@@ -13,12 +13,16 @@ import puppeteer from 'puppeteer-core';
 import { browserOptions, noteProblems, serve } from './browsers.mjs';
 import {
   ended, endedScreen, keypad, keypadGame, keys, menuScreen, onLinuxTerminal, pastedOnLinuxTerminal, patience, pasteKeys, pastes,
-  play, scenarios, shownPile, shownTranscript, takeGames, takes, takingCoin, transcriptOf, typeKeys, waitForPile, waitForScreen,
+  play, scenarios, shownTranscript, takeGames, takes, takingCoin, transcriptOf, typeKeys, waitForPile, waitForScreen,
 } from './dialogue.mjs';
 
 const site = process.env.LASTCOIN_SITE;
 const singleFile = process.env.LASTCOIN_SINGLE_FILE;
 assert.ok(site, 'LASTCOIN_SITE must name the site');
+
+// The pile at the player's take in a game of the default settings but for the number of coins.
+const yourTake = (coins) => ({ name: `${coins} coins; take 1 to 3 a turn; whoever takes the last coin wins; your turn`,
+  takes: ['Take 1', 'Take 2', 'Take 3'] });
 
 const browsers = browserOptions();
 let server;
@@ -106,12 +110,10 @@ for (const [name, options] of Object.entries(browsers)) {
     test('a Take button pressed from the keyboard takes, and gives the focus back to the terminal', async () => {
       const page = await open();
       await typeKeys(page, 'p\r');
-      await waitForPile(page, { name: '12 coins; take 1 to 3 a turn; whoever takes the last coin wins; your turn',
-        takes: ['Take 1', 'Take 2', 'Take 3'] });
+      await waitForPile(page, yourTake('12'));
       await page.focus('#takes button[data-take="2"]');
       await page.keyboard.press('Enter');
-      await waitForPile(page, { name: '8 coins; take 1 to 3 a turn; whoever takes the last coin wins; your turn',
-        takes: ['Take 1', 'Take 2', 'Take 3'] });
+      await waitForPile(page, yourTake('8'));
       assert.ok(await page.evaluate(() => document.activeElement === window.term.textarea));
       await close(page);
     });
@@ -119,8 +121,7 @@ for (const [name, options] of Object.entries(browsers)) {
     test('a pile of 2,147,483,647 is drawn in a few dozen shapes', async () => {
       const page = await open();
       await typeKeys(page, 'n\r2147483647\rp\r');
-      await waitForPile(page, { name: "2,147,483,647 coins; take 1 to 3 a turn; whoever takes the last coin wins; your turn",
-        takes: ['Take 1', 'Take 2', 'Take 3'] });
+      await waitForPile(page, yourTake('2,147,483,647'));
       const shapes = await page.evaluate(() => ({ page: document.querySelectorAll('*').length, pile: document.querySelectorAll('#pile *').length }));
       assert.ok(shapes.page < 5000 && shapes.pile <= 100, JSON.stringify(shapes));
       await close(page);
@@ -131,8 +132,7 @@ for (const [name, options] of Object.entries(browsers)) {
       test(`a take with prefers-reduced-motion: ${motion}`, { skip: name !== 'chromium' && 'the media emulation is Chromium\'s' }, async () => {
         const page = await open((p) => p.emulateMediaFeatures([{ name: 'prefers-reduced-motion', value: motion }]));
         await typeKeys(page, 'p\r');
-        await waitForPile(page, { name: '12 coins; take 1 to 3 a turn; whoever takes the last coin wins; your turn',
-          takes: ['Take 1', 'Take 2', 'Take 3'] });
+        await waitForPile(page, yourTake('12'));
         const flights = page.evaluate(() => new Promise((resolve) => {
           let most = 0;
           const start = performance.now();
@@ -146,7 +146,7 @@ for (const [name, options] of Object.entries(browsers)) {
         const most = await flights;
         if (motion === 'reduce') assert.equal(most, 0);
         else assert.ok(most > 0, 'the coins taken fly');
-        assert.equal((await shownPile(page)).name, '8 coins; take 1 to 3 a turn; whoever takes the last coin wins; your turn');
+        await waitForPile(page, yourTake('8'));
         await close(page);
       });
     }
