@@ -12,7 +12,7 @@ import path from 'node:path';
 import puppeteer from 'puppeteer-core';
 import { browserOptions, noteProblems, serve } from './browsers.mjs';
 import {
-  ended, endedScreen, keypad, keypadGame, keys, menuScreen, onLinuxTerminal, pastedOnLinuxTerminal, patience, pasteKeys, pastes,
+  ended, endedScreen, expectedPile, keypad, keypadGame, keys, menuScreen, onLinuxTerminal, pastedOnLinuxTerminal, patience, pasteKeys, pastes,
   play, scenarios, shownTranscript, takeGames, takes, takingCoin, transcriptOf, typeKeys, waitForPile, waitForScreen,
 } from './dialogue.mjs';
 
@@ -172,6 +172,16 @@ for (const [name, options] of Object.entries(browsers)) {
       const native = await play(page, keys('n\r', '5\r', 'q\r'));
       await typeKeys(page, '\r');
       await waitForScreen(page, [...endedScreen(native), '', ...native.snapshots[0]]);
+      await close(page);
+    });
+
+    test('Ctrl-C in a game, then Enter: the pile shows the fresh run\'s menu', async () => {
+      const page = await open();
+      const native = await play(page, keys('n\r', '7\r', 'p\r', '\x03'));
+      await typeKeys(page, '\r');
+      const fresh = onLinuxTerminal(keys('q\r'));
+      await waitForScreen(page, [...endedScreen(native), '', ...fresh.snapshots[0]]);
+      await waitForPile(page, expectedPile(fresh.written[0]));
       await close(page);
     });
 
