@@ -44,9 +44,9 @@ for (const [name, options] of Object.entries(browsers)) {
 
     // A fresh page in a fresh profile, so that no earlier page's worker serves it, with every
     // console error and every request for anything off the site noted.
-    async function open(prepare, address = server.origin + '/') {
+    async function open(prepare, address = server.origin + '/', inBrowser = browser) {
       const origin = new URL(address).origin === 'null' ? address : new URL(address).origin;
-      const context = await browser.createBrowserContext();
+      const context = await inBrowser.createBrowserContext();
       const page = await context.newPage();
       problems = noteProblems(page);
       page.on('request', (request) => {
@@ -127,10 +127,16 @@ for (const [name, options] of Object.entries(browsers)) {
       await close(page);
     });
 
-    // The coins' flight, watched for a second after a take: none for a player who asks for less motion.
+    // The coins' flight, watched for a second after a take: none for a player who asks for less
+    // motion. Chromium emulates the wish; Firefox is started with it.
     for (const motion of ['no-preference', 'reduce']) {
-      test(`a take with prefers-reduced-motion: ${motion}`, { skip: name !== 'chromium' && 'the media emulation is Chromium\'s' }, async () => {
-        const page = await open((p) => p.emulateMediaFeatures([{ name: 'prefers-reduced-motion', value: motion }]));
+      test(`a take with prefers-reduced-motion: ${motion}`, async (t) => {
+        const wishing = name === 'firefox'
+          ? await puppeteer.launch({ ...options, extraPrefsFirefox: { 'ui.prefersReducedMotion': motion === 'reduce' ? 1 : 0 } })
+          : browser;
+        if (wishing !== browser) t.after(() => wishing.close());
+        const page = await open((p) => name === 'chromium' && p.emulateMediaFeatures([{ name: 'prefers-reduced-motion', value: motion }]),
+          undefined, wishing);
         await typeKeys(page, 'p\r');
         await waitForPile(page, yourTake('12'));
         const flights = page.evaluate(() => new Promise((resolve) => {
