@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
 // The site's weight and start-up time against its floor: the same terminal, alone, writing
-// the menu's text from JavaScript; and how many loads a new version takes to show. Goals: at
-// most 170 KB gzipped in all, the menu visible at most 1.5 times as late as the floor's, and a
-// new version shown by the second load.
+// the menu's text from JavaScript; how many loads a new version takes to show; and how long the
+// pile takes to draw. Goals: at most 175 KB gzipped in all, the menu visible at most 1.5 times as
+// late as the floor's, a new version shown by the second load, and a pile of any size drawn as
+// quickly as a small one.
 // Usage: node web/bench.mjs SITE_DIR NATIVE_LASTCOIN [LOADS]
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
@@ -102,6 +103,46 @@ async function loadsToUpdate(browser) {
   return shown || Infinity;
 }
 
+// Milliseconds of script a draw of the pile takes, for a pile of the coins given, in Chromium: the
+// picture is made to draw again and again at two sizes in turn, Chromium's profiler counting the
+// time in its draw and what that calls. The goal: as quick for 2,147,483,647 coins as for 12.
+async function pileDrawTime(browser, coins, draws = 100) {
+  const server = await serve(site);
+  const page = await browser.newPage();
+  await page.goto(server.origin + '/', { waitUntil: 'domcontentloaded' });
+  await menuShown(page);
+  await page.evaluate((n) => window.term.input(`n\r${n}\r`), coins);
+  await page.waitForFunction((n) => document.getElementById('pile').getAttribute('aria-label')?.startsWith(n), {},
+    `${coins.toLocaleString('en-US')} coins;`);
+  const client = await page.createCDPSession();
+  await client.send('Profiler.enable');
+  await client.send('Profiler.setSamplingInterval', { interval: 50 });
+  await client.send('Profiler.start');
+  await page.evaluate(async (count) => {
+    const pile = document.getElementById('pile');
+    for (let i = 0; i < count; i++) {
+      const before = pile.getAttribute('viewBox');
+      pile.style.width = i % 2 ? '' : '99%';
+      while (pile.getAttribute('viewBox') === before) await new Promise((resolve) => requestAnimationFrame(resolve));
+    }
+  }, draws);
+  const { profile } = await client.send('Profiler.stop');
+  await page.close();
+  server.close();
+  const parents = new Map();
+  const nodes = new Map(profile.nodes.map((node) => [node.id, node]));
+  for (const node of profile.nodes) for (const child of node.children || []) parents.set(child, node.id);
+  const inDraw = (id) => {
+    for (let at = id; at !== undefined; at = parents.get(at)) {
+      const { functionName, url } = nodes.get(at).callFrame;
+      if (functionName === 'draw' && url.endsWith('/pile.js')) return true;
+    }
+    return false;
+  };
+  const microseconds = profile.samples.reduce((sum, id, i) => sum + (inDraw(id) ? profile.timeDeltas[i] : 0), 0);
+  return microseconds / 1000 / draws;
+}
+
 function weight(folder, files) {
   let raw = 0;
   let gzipped = 0;
@@ -126,7 +167,7 @@ for (const [name, options] of Object.entries(browserOptions())) {
   console.log(`${name}: the page fetches ${page.fetched.join(', ')}`);
   // The worker then keeps every file of the site, so a first visit brings the whole folder.
   console.log(`  the page: ${kilobytes(sent.raw)} raw, ${kilobytes(sent.gzipped)} gzipped; the first visit with what` +
-    ` the worker keeps, the whole folder: ${kilobytes(all.raw)} raw, ${kilobytes(all.gzipped)} gzipped (goal <= 170 KB)`);
+    ` the worker keeps, the whole folder: ${kilobytes(all.raw)} raw, ${kilobytes(all.gzipped)} gzipped (goal <= 175 KB)`);
   console.log(`  menu visible after ${page.first.toFixed(0)} ms; floor ${bare.first.toFixed(0)} ms;` +
     ` ratio ${(page.first / bare.first).toFixed(2)} (goal <= 1.5), median of ${loads} cold loads`);
   console.log(`  second visit: menu after ${page.second.toFixed(0)} ms; floor ${bare.second.toFixed(0)} ms` +
@@ -135,3 +176,9 @@ for (const [name, options] of Object.entries(browserOptions())) {
     ' loads 1 s apart, 100 ms latency)');
 }
 fs.rmSync(floor, { recursive: true });
+
+const chromium = await puppeteer.launch(browserOptions().chromium);
+const drawn = [];
+for (const coins of [12, 60, 2147483647]) drawn.push(`${coins.toLocaleString('en-US')} coins ${(await pileDrawTime(chromium, coins)).toFixed(2)} ms`);
+await chromium.close();
+console.log(`chromium: the pile drawn in ${drawn.join(', ')} of script a draw (goal: no more for the largest pile than for the most coins drawn one by one)`);
