@@ -157,6 +157,56 @@
       pile: { x: 4, y: top + lineHeight + 6, width: Math.max(1, width - 8), height: Math.max(1, height - top - 3 * lineHeight) } };
   }
 
+  // The words over the picture, on the fewest lines whose longest fits across.
+  function wordsOf(s, coins, width) {
+    var parts = [coinsText(coins), 'take 1' + (s.settings.most > 1 ? ' to ' + number(s.settings.most) : ''),
+      'last coin ' + (s.settings.lastWins ? 'wins' : 'loses')];
+    return [[parts.join(' · ')], [parts[0], parts[1] + ' · ' + parts[2]], parts].find(function (lines) {
+      return Math.max.apply(null, lines.map(function (line) { return line.length; })) * charWidth <= width;
+    }) || parts;
+  }
+
+  function drawWords(svg, words, width) {
+    words.forEach(function (text, i) {
+      var line = shape('text', { x: width / 2, y: (i + 1) * lineHeight, class: i === 0 ? 'words count' : 'words' }, svg);
+      line.textContent = text;
+      fitText(line, width - 4);
+    });
+  }
+
+  // The two players, the one to move marked.
+  function drawPlayers(svg, room, s) {
+    [['computer', 'Computer', !s.userToMove], ['you', 'You', s.userToMove]].forEach(function (player) {
+      var now = s.phase === 'game' && !s.ended && player[2];
+      var at = room[player[0]];
+      shape('text', { x: at.x, y: at.y, class: now ? 'player now' : 'player' }, svg).textContent = player[1];
+    });
+  }
+
+  function coin(place, parent) {
+    return shape('ellipse', { cx: place.x, cy: place.y, rx: place.rx, ry: place.ry, class: 'coin' }, parent);
+  }
+
+  // Draws the coins left of a game that began with start coins, each single coin marked with the
+  // take that reaches it; returns the places of the coins just taken.
+  function drawCoins(pile, room, start, coins, taken) {
+    var before = coins + taken;
+    if (start <= mostSingles || before <= mostSingles) {
+      var places = singlesLayout(start <= mostSingles ? start : before, room);
+      places.slice(0, coins).forEach(function (place, i) { coin(place, pile).dataset.take = coins - i; });
+      return places.slice(coins, before);
+    }
+    if (coins > 0) stacksLayout(coins, room).forEach(function (place) { coin(place, pile); });
+    return taken > 0 ? stacksLayout(before, room).slice(-Math.min(5, taken)) : [];
+  }
+
+  // Once the pile is gone, or the program, the picture says how it ended.
+  function drawEnding(svg, room, s) {
+    var ending = shape('text', { x: room.x + room.width / 2, y: room.y + room.height / 2, class: 'result' }, svg);
+    ending.textContent = s.ended ? 'lastcoin has ended' : won(s) ? 'You won' : 'You lost';
+    fitText(ending, room.width);
+  }
+
   function makePile(svg, takes, terminal) {
     var state = {
       phase: 'starting', settings: { coins: 0, most: 1, lastWins: true, userFirst: true }, start: 0, left: 0,
@@ -225,51 +275,15 @@
       while (svg.firstChild) svg.firstChild.remove();
 
       var coins = coinsShown(state);
-      var before = taken ? coins + taken.count : coins;
-      var start = inGame ? state.start : coins;
-      var parts = [coinsText(coins), 'take 1' + (state.settings.most > 1 ? ' to ' + number(state.settings.most) : ''),
-        'last coin ' + (state.settings.lastWins ? 'wins' : 'loses')];
-      // The fewest lines whose longest fits across.
-      var words = [[parts.join(' · ')], [parts[0], parts[1] + ' · ' + parts[2]], parts].find(function (lines) {
-        return Math.max.apply(null, lines.map(function (line) { return line.length; })) * charWidth <= width;
-      }) || parts;
+      var words = wordsOf(state, coins, width);
       var room = arrange(width, height, words.length);
-      words.forEach(function (text, i) {
-        var line = shape('text', { x: width / 2, y: (i + 1) * lineHeight, class: i === 0 ? 'words count' : 'words' }, svg);
-        line.textContent = text;
-        fitText(line, width - 4);
-      });
-      [['computer', 'Computer', !state.userToMove], ['you', 'You', state.userToMove]].forEach(function (player) {
-        var now = state.phase === 'game' && !state.ended && player[2];
-        var at = room[player[0]];
-        shape('text', { x: at.x, y: at.y, class: now ? 'player now' : 'player' }, svg).textContent = player[1];
-      });
-
+      drawWords(svg, words, width);
+      drawPlayers(svg, room, state);
       var pile = shape('g', {}, svg);
-      var kept;
-      var gone;
-      if (start <= mostSingles || before <= mostSingles) {
-        var places = singlesLayout(start <= mostSingles ? start : before, room.pile);
-        kept = places.slice(0, coins);
-        gone = places.slice(coins, before);
-        kept.forEach(function (place, i) { coin(place, pile).dataset.take = coins - i; });
-      } else {
-        kept = coins > 0 ? stacksLayout(coins, room.pile) : [];
-        gone = stacksLayout(before, room.pile).slice(-Math.min(5, taken ? taken.count : 0));
-        kept.forEach(function (place) { coin(place, pile); });
-      }
+      var gone = drawCoins(pile, room.pile, inGame ? state.start : coins, coins, taken ? taken.count : 0);
       if (taken) fly(gone, room[taken.byUser ? 'you' : 'computer'], pile);
-      // Once the pile is gone, or the program, the picture says how it ended.
-      if (state.phase === 'over' || state.ended) {
-        var result = shape('text', { x: room.pile.x + room.pile.width / 2, y: room.pile.y + room.pile.height / 2, class: 'result' }, svg);
-        result.textContent = state.ended ? 'lastcoin has ended' : won(state) ? 'You won' : 'You lost';
-        fitText(result, room.pile.width);
-      }
+      if (state.phase === 'over' || state.ended) drawEnding(svg, room.pile, state);
       showTakes();
-    }
-
-    function coin(place, parent) {
-      return shape('ellipse', { cx: place.x, cy: place.y, rx: place.rx, ry: place.ry, class: 'coin' }, parent);
     }
 
     // The coins taken leave the pile towards the one who took them; not at all for a player who
