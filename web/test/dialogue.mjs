@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Plays a page as a user types and holds what its terminal shows to what a Linux terminal
-// shows for the native program given the same keys at the same moments. LASTCOIN_NATIVE is
+// shows for the native program given the same keys at the same moments, and its pile to what
+// the native program had written by then. LASTCOIN_NATIVE is
 // the native program and LASTCOIN_TRANSCRIPT the recorder of its terminal (tests/transcript.cpp).
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
