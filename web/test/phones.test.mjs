@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The site on phones, as Chromium emulates them (touch, a mobile viewport): the terminal fits and
-// re-fits, a whole game plays by taps on the keypad and by text that comes without key events
-// (as soft keyboards and dictation send it), and axe finds nothing wrong, on a phone and on a
-// desktop. LASTCOIN_SITE is the built site (see dialogue.mjs for the rest).
+// re-fits, a whole game plays by taps on the keypad, by taps on Take buttons that fit above it,
+// and by text that comes without key events (as soft keyboards and dictation send it), and axe
+// finds nothing wrong, on a phone and on a desktop. LASTCOIN_SITE is the built site (see dialogue.mjs for the rest).
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';

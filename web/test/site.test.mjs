@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Plays the site in real browsers, with typed keys, and holds what the terminal shows to
 // what a Linux terminal shows for the native program given the same keys at the same
-// moments: the dialogue the C++ tests check byte for byte, echo and line editing included.
+// moments: the dialogue the C++ tests check byte for byte, echo and line editing included; and
+// the pile's picture and Take buttons, at every step and played by click and keyboard.
 // LASTCOIN_SITE is the built site and LASTCOIN_SINGLE_FILE the single-file page when there is
 // one (see dialogue.mjs for the rest); CHROMIUM and FIREFOX name the browsers when they are not
 // chromium and firefox-esr on PATH.

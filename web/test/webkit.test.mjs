@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
-// The site in WebKit, the engine of every browser on iOS: whole games typed on the keyboard and
-// tapped on the keypad, held to the native program's terminal, and the transcript. Runs under
+// The site in WebKit, the engine of every browser on iOS: whole games typed on the keyboard,
+// tapped on the keypad and on Take buttons, held to the native program's terminal, the pile and
+// the transcript. Runs under
 // xvfb-run; WEBKIT_DRIVER names WebKitWebDriver when it is not on PATH. LASTCOIN_SITE is the built
 // site (see dialogue.mjs for the rest).
 import { after, before, describe, test } from 'node:test';
