@@ -148,7 +148,7 @@ stage_readme() {
 stage_browsers() {
   LASTCOIN_SITE="$PWD/build-web/site" LASTCOIN_SINGLE_FILE="$PWD/build-web/lastcoin.html" \
     LASTCOIN_NATIVE="$PWD/build-ci/gcc/lastcoin" LASTCOIN_TRANSCRIPT="$PWD/build-ci/gcc/tests/lastcoin_transcript" \
-    xvfb-run -a node --test --test-reporter=spec web/test/*.test.mjs
+    xvfb-run -a node --test --test-reporter=tap web/test/*.test.mjs
 }
 
 # Lighthouse's scores, median of three, on a phone and on a desktop, with floors a busy machine holds.
@@ -174,7 +174,7 @@ tally() { # log
       fail | cancelled) failed=$((failed + count)) ;;
       skipped | todo) skipped=$((skipped + count)) ;;
     esac
-  done < <(sed -nE 's/^ℹ (pass|fail|cancelled|skipped|todo) ([0-9]+)$/\1 \2/p' "$log")
+  done < <(sed -nE 's/^# (pass|fail|cancelled|skipped|todo) ([0-9]+)$/\1 \2/p' "$log")
   echo "$passed $failed $skipped"
 }
 
