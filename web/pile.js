@@ -304,10 +304,6 @@
       queued = true;
     }
 
-    // A tap on the picture or a Take button leaves the focus in the terminal.
-    [takes, svg].forEach(function (element) {
-      element.addEventListener('mousedown', function (event) { event.preventDefault(); });
-    });
     takes.addEventListener('click', function (event) {
       var button = event.target.closest('button');
       if (button) take(+button.dataset.take);

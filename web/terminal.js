@@ -77,8 +77,7 @@
 
   /* Keypad: every key the game reads, and the terminal's editing and signals, each a button
      whose data-key is what it types, into the same line discipline as the keyboard. It shows at
-     first where the pointer is a finger; its switch shows or hides it. A tap on it or on its
-     switch leaves the focus where it was, so that no on-screen keyboard opens or closes for it. */
+     first where the pointer is a finger; its switch shows or hides it. */
   function makeKeypad(pad, toggle, type, fit) {
     var keys = '0123456789-nmwlcupq'.split('').map(function (key) { return [key, key]; })
       .concat([['Backspace', '\x7f'], ['Enter', '\r'], ['Ctrl-D', '\x04'], ['Ctrl-C', '\x03']]);
@@ -94,9 +93,6 @@
       toggle.setAttribute('aria-expanded', String(shown));
     }
     show(matchMedia('(pointer: coarse)').matches);
-    [pad, toggle].forEach(function (element) {
-      element.addEventListener('mousedown', function (event) { event.preventDefault(); });
-    });
     pad.addEventListener('click', function (event) {
       var key = event.target.closest('button');
       if (key) type(key.dataset.key);
@@ -104,6 +100,14 @@
     toggle.addEventListener('click', function () {
       show(pad.hidden);
       fit();
+    });
+  }
+
+  /* Focus: a tap or click on the elements leaves the focus where it was, in the terminal, so
+     that no on-screen keyboard opens or closes for it. */
+  function keepFocus(elements) {
+    elements.forEach(function (element) {
+      element.addEventListener('mousedown', function (event) { event.preventDefault(); });
     });
   }
 
@@ -347,6 +351,7 @@
   var say = makeTranscript(document.getElementById('transcript'));
   var pile = makePile(document.getElementById('pile'), document.getElementById('takes'),
     { type: type, focus: function () { term.focus(); } });
+  keepFocus(['keypad', 'keypad-switch', 'pile', 'takes'].map(function (id) { return document.getElementById(id); }));
   var runs = makeRuns(makeProgram(document.currentScript.dataset.wasm), makeInput(pty.slave, pile), makeScreen(pty.slave),
     makeLines([say, pile.line]), say, pile);
   // Ctrl-C and Ctrl-\ end the run as SIGINT and SIGQUIT end a program, with status 128 + the signal.
