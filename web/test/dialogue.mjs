@@ -198,7 +198,7 @@ function trimmed(rows) {
 // A Linux terminal given each step at once, as a paste arrives: its echo is whole before the
 // program answers any of it. Linux echoes a long paste in pieces, between the program's answers
 // as they come, so the screen is built from the native program's own output (without echo)
-// with each step's echo in its place.
+// with each step's echo in its place; that output also holds the pile to what it says.
 export function pastedOnLinuxTerminal(steps) {
   const native = onLinuxTerminal(steps, ['--no-echo']);
   let text = native.written[0];
@@ -208,7 +208,7 @@ export function pastedOnLinuxTerminal(steps) {
     return before;
   });
   const { rows, cursor } = render(text);
-  return { snapshots, final: rows, cursor, status: native.status };
+  return { snapshots, final: rows, cursor, status: native.status, written: native.written };
 }
 
 // 250 answers drawn from a fixed seed, valid and not, each ended by Enter or a space.
