@@ -3,12 +3,15 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <ios>
 #include <string>
 #include <system_error>
 #include <utility>
 
-const char* const readFailureMessage = "lastcoin: cannot read standard input: Input/output error\n";
+// The system's own words for the error, which differ from one C library to another.
+const std::string readFailureMessage =
+    "lastcoin: cannot read standard input: " + std::string(std::strerror(EIO)) + "\n";
 
 std::string faultOfFailedRead(const InProcessRun& failed, const Session& atEnd)
 {

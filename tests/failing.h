@@ -27,7 +27,7 @@ private:
 };
 
 // What standard error holds once FailingInput's read has failed.
-extern const char* const readFailureMessage;
+extern const std::string readFailureMessage;
 
 // What is wrong with a run whose read failed, held to the run that met the end of input at the
 // same place: it must print the same, say why and exit with status 1. Empty when nothing is.

@@ -3,6 +3,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <iostream>
 #include <string>
 #include <system_error>
@@ -54,8 +55,9 @@ void checkOutput()
 }
 
 // libstdc++'s file buffer throws when a read fails (a closed or hung-up input, a directory, a
-// reset socket); libc++'s, in the web build, returns the end of input instead. Either way that
-// read finds the input dry, as at its end, and a thrown reason is kept.
+// reset socket), and its thrown reason is kept. libc++'s (macOS, the BSDs, the web build) and
+// the Windows runtime's read through the C stream instead, which gives the end of input and
+// leaves the failure in its error flag and errno: inputFailed finds it there.
 template <typename Step>
 int guarded(Step step)
 {
@@ -70,6 +72,15 @@ int guarded(Step step)
     return Traits::eof();
 }
 
+// Called when a read found no byte, so errno is still the failed read's.
+void inputFailed()
+{
+    if (std::ferror(stdin) != 0)
+        failed(SessionEnd::ReadFailed, lastError());
+    else
+        inputRanDry();
+}
+
 bool isEnd(int ch)
 {
     return Traits::eq_int_type(ch, Traits::eof());
@@ -79,7 +90,7 @@ int peekByte(std::streambuf& in)
 {
     const int ch = guarded([&in] { return in.sgetc(); });
     if (isEnd(ch))
-        inputRanDry();
+        inputFailed();
     return ch;
 }
 
