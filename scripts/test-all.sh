@@ -9,7 +9,8 @@ cd "$(dirname "$0")/.."
 # Debian packages the checks need, installed only when missing.
 packages=(cmake ninja-build g++ clang lld libclang-rt-14-dev clang-tidy clang-format cppcheck shellcheck
   libgtest-dev libgmock-dev libbenchmark-dev groff-base gzip dpkg-dev file g++-mingw-w64-x86-64-posix wine64
-  lintian devscripts rpm rpmlint binutils unzip emscripten nodejs python3 git chromium firefox-esr webkit2gtk-driver xvfb xauth)
+  lintian devscripts rpm rpmlint binutils unzip emscripten nodejs python3 git chromium firefox-esr webkit2gtk-driver xvfb xauth
+  libc++-14-dev libc++abi-14-dev googletest qemu-user-static g++-aarch64-linux-gnu g++-s390x-linux-gnu g++-i686-linux-gnu llvm)
 missing=()
 for p in "${packages[@]}"; do
   [[ $(dpkg-query -W -f='${Status}' "$p" 2>/dev/null) == *'ok installed'* ]] || missing+=("$p")
@@ -35,6 +36,11 @@ stages=(
   "lint:"
   "without-gtest:"
   "clang:"
+  "libc++:"
+  "aarch64:"
+  "s390x:"
+  "i686:"
+  "macos:"
   "sanitize:"
   "fuzz:"
   "native:"
@@ -78,6 +84,39 @@ stage_clang() {
   cppcheck --enable=warning,style,performance,portability --std=c++17 --error-exitcode=1 --inline-suppr \
     --suppress=missingIncludeSystem --suppress='*:/usr/*' --library=googletest --quiet -j "$jobs" --project="$database"
   summary "clang-tidy and cppcheck on $(wc -l <<<"$files") files"
+}
+
+# The platforms users build on besides Debian's amd64, each with GoogleTest built from its sources
+# for it: LLVM's libc++ (macOS, the BSDs); other processors' Linux, the tests under emulation; macOS,
+# compiled and linked only.
+stage_libc++() {
+  cmake --workflow --preset ci-libcxx
+  grep -q 'libc++.so' <(ldd build-ci/ci-libcxx/lastcoin)
+}
+
+stage_aarch64() {
+  cmake --workflow --preset ci-aarch64
+}
+
+stage_s390x() {
+  cmake --workflow --preset ci-s390x
+}
+
+stage_i686() {
+  cmake --workflow --preset ci-i686
+}
+
+stage_macos() {
+  npm ci --prefix cmake/macos --no-audit --no-fund --loglevel=error
+  local arch
+  for arch in x86_64 arm64; do
+    cmake --workflow --preset "ci-macos-$arch"
+    local binary
+    for binary in lastcoin tests/lastcoin_tests tests/lastcoin_program_tests; do
+      file "build-ci/ci-macos-$arch/$binary" | grep Mach-O
+    done
+  done
+  summary "the game and its tests compiled and linked for macOS on x86_64 and arm64"
 }
 
 stage_sanitize() {

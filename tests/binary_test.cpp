@@ -19,7 +19,7 @@ const std::string menuEnd = "***************************************************
 TEST(Terminal, PlaysAWholeGameAnsweringEachPromptAsItAppears)
 {
     SKIP_WITHOUT_A_TERMINAL();
-    Terminal t = startInTerminal({LASTCOIN_BINARY});
+    Terminal t = startInTerminal(programCommand());
     ASSERT_GT(t.pid, 0);
     ASSERT_TRUE(waitFor(t, menuEnd));
     type(t, "m\n");
@@ -51,7 +51,7 @@ TEST(Terminal, CtrlDEndsTheProgramAtTheMenuAndAtANumberPrompt)
 {
     SKIP_WITHOUT_A_TERMINAL();
     for (const char* command : {"", "n\n", "p\n"}) {
-        Terminal t = startInTerminal({LASTCOIN_BINARY});
+        Terminal t = startInTerminal(programCommand());
         ASSERT_GT(t.pid, 0);
         ASSERT_TRUE(waitFor(t, menuEnd));
         type(t, command);
@@ -65,12 +65,12 @@ TEST(Terminal, CtrlDEndsTheProgramAtTheMenuAndAtANumberPrompt)
 
 TEST(Pipe, MemoryStaysFlatOnAHugeLineOfGarbage)
 {
-    const ProcessResult quick = runProgram({LASTCOIN_BINARY}, {{"q"}});
+    const ProcessResult quick = runProgram(programCommand(), {{"q"}});
     const std::string letters(1u << 16, 'z');
     const std::string digits(1u << 16, '7');
     // 64 MiB of letters at a number prompt, then 64 MiB of digits at a move prompt.
     const ProcessResult garbage =
-        runProgram({LASTCOIN_BINARY}, {{"n "}, {letters, 1024}, {" 4 p "}, {digits, 1024}, {" q"}});
+        runProgram(programCommand(), {{"n "}, {letters, 1024}, {" 4 p "}, {digits, 1024}, {" q"}});
     EXPECT_EQ(garbage.status, 0);
     EXPECT_LT(garbage.peakKilobytes, quick.peakKilobytes + 1024) << quick.peakKilobytes;
 }
@@ -79,7 +79,7 @@ TEST(Pipe, MemoryStaysFlatOnAHugeLineOfGarbage)
 // where no take wins: a random one of 999,999.
 std::string firstRandomTake()
 {
-    const std::string output = runProgram({LASTCOIN_BINARY}, {{"n 2000000 m 999999 c p"}}).output;
+    const std::string output = runProgram(programCommand(), {{"n 2000000 m 999999 c p"}}).output;
     const std::string before = "1: Computer's turn: I took ";
     const size_t at = output.find(before);
     if (at == std::string::npos)

@@ -176,6 +176,9 @@ TEST(ReadFails, NonBlockingInputWithNothingToReadEndsAtOnceAsEndOfInput)
 TEST(ReadFails, ATerminalThatHangsUpWhileHangupIsIgnoredEndsWithStatusOne)
 {
     SKIP_WITHOUT_A_TERMINAL();
+    if (const std::vector<std::string> command = programCommand(); command.size() > 1)
+        GTEST_SKIP() << "the program runs under " << command[0] << ", so /proc shows that program's system "
+                     << "calls, not the game's: the test cannot tell when the game waits for a key";
     int errors[2];
     ASSERT_EQ(pipe(errors), 0);
     const int errorsIn = errors[1];

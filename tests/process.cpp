@@ -155,7 +155,7 @@ std::string fromEnvironment(const char* name, const char* otherwise)
 std::vector<std::string> programCommand()
 {
     std::vector<std::string> argv;
-    const std::string runner = fromEnvironment("LASTCOIN_RUNNER", "");
+    const std::string runner = fromEnvironment("LASTCOIN_RUNNER", LASTCOIN_EMULATOR);
     if (!runner.empty())
         argv.push_back(runner);
     argv.push_back(fromEnvironment("LASTCOIN_PROGRAM", LASTCOIN_BINARY));

@@ -44,7 +44,8 @@ ProcessResult runProgram(const std::vector<std::string>& argv, const Launch& lau
 int inputFile(const std::vector<Piece>& input);
 
 // The program the tests run, as argv's first words: LASTCOIN_PROGRAM names it (by default the
-// one built here), and LASTCOIN_RUNNER optionally a program that starts it (such as wine).
+// one built here), and LASTCOIN_RUNNER optionally a program that starts it (such as wine; by
+// default the emulator of a cross build).
 std::vector<std::string> programCommand();
 
 // The environment variable's value, or otherwise when it is unset or empty.
