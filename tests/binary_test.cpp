@@ -50,16 +50,30 @@ TEST(Terminal, PlaysAWholeGameAnsweringEachPromptAsItAppears)
 TEST(Terminal, CtrlDEndsTheProgramAtTheMenuAndAtANumberPrompt)
 {
     SKIP_WITHOUT_A_TERMINAL();
-    for (const char* command : {"", "n\n", "p\n"}) {
+    struct Case {
+        const char* command;
+        const char* atPrompt; // ends with Ctrl-D
+        const char* shown;    // on the screen by the end
+    };
+    // A number cut short by the first Ctrl-D still counts; the menu then shows it, and nothing
+    // more is read, so the second one is never waited for.
+    const Case cases[] = {
+        {"", "\x04", menuEnd.c_str()},
+        {"n\n", "\x04", "?"},
+        {"p\n", "\x04", "?"},
+        {"n\n", "5\x04\x04", "n=5: Number of conins in the beginning\r\n"},
+    };
+    for (const Case& c : cases) {
         Terminal t = startInTerminal(programCommand());
         ASSERT_GT(t.pid, 0);
         ASSERT_TRUE(waitFor(t, menuEnd));
-        type(t, command);
-        if (*command != '\0') {
+        type(t, c.command);
+        if (*c.command != '\0') {
             ASSERT_TRUE(waitFor(t, "?"));
         }
-        type(t, "\x04");
-        EXPECT_EQ(waitForExit(t), 0) << '"' << command << "\" " << t.screen;
+        type(t, c.atPrompt);
+        EXPECT_EQ(waitForExit(t), 0) << '"' << c.command << c.atPrompt << "\" " << t.screen;
+        EXPECT_NE(t.screen.find(c.shown), std::string::npos) << t.screen;
     }
 }
 
