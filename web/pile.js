@@ -23,6 +23,7 @@
       s.phase = 'game';
       s.start = s.left = s.settings.coins;
       s.userToMove = s.settings.userFirst;
+      s.takes = [];
     }],
     [takePrompt, function (s) { s.userToMove = true; }],
     [/You took (\d+) coins from \d+ coins; now (\d+) coins are left/, function (s, m) { took(s, true, +m[1], +m[2]); }],
@@ -35,7 +36,7 @@
   function took(s, byUser, count, left) {
     s.left = left;
     s.userToMove = !byUser;
-    s.taken = { byUser: byUser, count: count, serial: s.taken.serial + 1 };
+    s.takes.push({ byUser: byUser, count: count, serial: ++s.serial });
     if (left === 0) {
       s.phase = 'over';
       s.userTookLast = byUser;
@@ -188,16 +189,24 @@
   }
 
   // Draws the coins left of a game that began with start coins, each single coin marked with the
-  // take that reaches it; returns the places of the coins just taken.
-  function drawCoins(pile, room, start, coins, taken) {
-    var before = coins + taken;
-    if (start <= mostSingles || before <= mostSingles) {
-      var places = singlesLayout(start <= mostSingles ? start : before, room);
+  // take that reaches it; returns, for each of the takes made since the last drawing (the oldest
+  // first, from the top of the pile), the places of its coins.
+  function drawCoins(pile, room, start, coins, takes) {
+    var top = coins + takes.reduce(function (sum, each) { return sum + each.count; }, 0);
+    if (start <= mostSingles || top <= mostSingles) {
+      var places = singlesLayout(start <= mostSingles ? start : top, room);
       places.slice(0, coins).forEach(function (place, i) { coin(place, pile).dataset.take = coins - i; });
-      return places.slice(coins, before);
+      return takes.map(function (each) {
+        top -= each.count;
+        return places.slice(top, top + each.count);
+      });
     }
     if (coins > 0) stacksLayout(coins, room).forEach(function (place) { coin(place, pile); });
-    return taken > 0 ? stacksLayout(before, room).slice(-Math.min(5, taken)) : [];
+    return takes.map(function (each) {
+      var stacks = stacksLayout(top, room).slice(-Math.min(5, each.count));
+      top -= each.count;
+      return stacks;
+    });
   }
 
   // Once the pile is gone, or the program, the picture says how it ended.
@@ -210,7 +219,7 @@
   function makePile(svg, takes, terminal) {
     var state = {
       phase: 'starting', settings: { coins: 0, most: 1, lastWins: true, userFirst: true }, start: 0, left: 0,
-      userToMove: true, userTookLast: false, taken: { serial: 0 }, ended: false,
+      userToMove: true, userTookLast: false, takes: [], serial: 0, ended: false,
     };
     var asking = false; // the program waits for the player's take
     var drawn = { name: '', serial: 0, size: '' };
@@ -266,9 +275,9 @@
       var name = describe(state);
       var size = width + 'x' + height;
       var inGame = state.phase === 'game' || state.phase === 'over';
-      var taken = inGame && state.taken.serial !== drawn.serial ? state.taken : null;
-      if (name === drawn.name && size === drawn.size && !taken) return;
-      drawn = { name: name, serial: state.taken.serial, size: size };
+      var fresh = inGame ? state.takes.filter(function (each) { return each.serial > drawn.serial; }) : [];
+      if (name === drawn.name && size === drawn.size && fresh.length === 0) return;
+      drawn = { name: name, serial: state.serial, size: size };
       svg.setAttribute('viewBox', '0 0 ' + width + ' ' + height);
       svg.setAttribute('aria-label', name);
       svg.classList.add('known');
@@ -280,21 +289,24 @@
       drawWords(svg, words, width);
       drawPlayers(svg, room, state);
       var pile = shape('g', {}, svg);
-      var gone = drawCoins(pile, room.pile, inGame ? state.start : coins, coins, taken ? taken.count : 0);
-      if (taken) fly(gone, room[taken.byUser ? 'you' : 'computer'], pile);
+      drawCoins(pile, room.pile, inGame ? state.start : coins, coins, fresh).forEach(function (places, i) {
+        fly(places, fresh[i].byUser ? 'you' : 'computer', room, pile, i * flightMs);
+      });
       if (state.phase === 'over' || state.ended) drawEnding(svg, room.pile, state);
       showTakes();
     }
 
-    // The coins taken leave the pile towards the one who took them; not at all for a player who
-    // asks for less motion.
-    function fly(places, to, parent) {
+    // The coins taken leave the pile towards the one who took them, each take after the one
+    // before; not at all for a player who asks for less motion.
+    function fly(places, player, room, parent, delay) {
       if (stillness.matches || !Element.prototype.animate) return;
+      var to = room[player];
       places.forEach(function (place) {
         var flying = coin(place, parent);
+        flying.dataset.to = player;
         flying.animate([{ transform: 'translate(0, 0)', opacity: 1 },
           { transform: 'translate(' + (to.x - place.x) + 'px, ' + (to.y - place.y) + 'px)', opacity: 0 }],
-        { duration: flightMs, easing: 'ease-in', fill: 'forwards' }).onfinish = function () { flying.remove(); };
+        { duration: flightMs, delay: delay, easing: 'ease-in', fill: 'both' }).onfinish = function () { flying.remove(); };
       });
     }
 

@@ -230,6 +230,8 @@ export const pastes = {
   'whole games: 90 games of three takes': keys('n\r3\rm\r1\rp\r1\r1\rc\r'.repeat(90) + 'q\r'),
   'a long game at m = 1': keys('n\r300\rm\r1\rp\r', '1\r'.repeat(150) + 'c\rq\r'),
   'a line of 130,000 digits': keys('n\r', '1'.repeat(130000) + '\r', '7\r', 'q\r'),
+  // A line keeps 4,095 characters, as on Linux: the 7 is dropped and the 0 before it rejected.
+  'a line of 4,095 zeros and a 7': keys('n\r', '0'.repeat(4095) + '7\r', '3\r', 'q\r'),
   'valid and invalid answers mixed': keys(mixedAnswers() + '\r\x04'),
 };
 

@@ -140,19 +140,19 @@ for (const [name, options] of Object.entries(browsers)) {
           undefined, wishing);
         await typeKeys(page, 'p\r');
         await waitForPile(page, yourTake('12'));
+        // Each coin that flies, counted by whom it flies to.
         const flights = page.evaluate(() => new Promise((resolve) => {
-          let most = 0;
+          const flown = new Set();
           const start = performance.now();
           (function watch() {
-            most = Math.max(most, document.getElementById('pile').getAnimations({ subtree: true }).length);
-            if (performance.now() - start < 1000) requestAnimationFrame(watch);
-            else resolve(most);
+            document.getElementById('pile').getAnimations({ subtree: true }).forEach((each) => flown.add(each.effect.target));
+            if (performance.now() - start < 1500) requestAnimationFrame(watch);
+            else resolve([...flown].reduce((to, coin) => ({ ...to, [coin.dataset.to]: (to[coin.dataset.to] ?? 0) + 1 }), {}));
           })();
         }));
+        // A take of 1 from 12, which the computer answers with 3.
         await page.click('#takes button[data-take="1"]');
-        const most = await flights;
-        if (motion === 'reduce') assert.equal(most, 0);
-        else assert.ok(most > 0, 'the coins taken fly');
+        assert.deepEqual(await flights, motion === 'reduce' ? {} : { you: 1, computer: 3 });
         await waitForPile(page, yourTake('8'));
         await close(page);
       });
@@ -182,9 +182,41 @@ for (const [name, options] of Object.entries(browsers)) {
       await close(page);
     });
 
+    // Once the run has ended, Ctrl-C only echoes and Ctrl-D does nothing: neither ends a run again
+    // nor starts one; Enter then plays.
+    for (const [key, echo] of [['\x03', ['^C']], ['\x04', []]]) {
+      test(`${key === '\x03' ? 'Ctrl-C' : 'Ctrl-D'} after the end changes nothing, and Enter then plays`, async () => {
+        const page = await open();
+        const native = await play(page, keys('q\r'));
+        await typeKeys(page, key);
+        const after = [...endedScreen(native), ...echo];
+        await waitForScreen(page, after);
+        await new Promise((resolve) => setTimeout(resolve, 300));
+        await waitForScreen(page, after);
+        await typeKeys(page, '\r');
+        await waitForScreen(page, [...after, ...(echo.length > 0 ? [] : ['']), ...native.snapshots[0]]);
+        await close(page);
+      });
+    }
+
+    test('a click on a coin at the menu types nothing; at a take, exactly the coins that may be taken are marked', async () => {
+      const page = await open();
+      await waitForScreen(page, menuScreen());
+      await waitForPile(page, expectedPile(onLinuxTerminal(keys('q\r')).written[0]));
+      await page.click(takingCoin(1));
+      await new Promise((resolve) => setTimeout(resolve, 300));
+      await waitForScreen(page, menuScreen());
+      await typeKeys(page, 'p\r');
+      await waitForPile(page, yourTake('12'));
+      assert.deepEqual(await page.$$eval('#pile .takable', (coins) => coins.map((coin) => +coin.dataset.take).sort()), [1, 2, 3]);
+      await close(page);
+    });
+
     test('Ctrl-C in a game, then Enter: the pile shows the fresh run\'s menu', async () => {
       const page = await open();
       const native = await play(page, keys('n\r', '7\r', 'p\r', '\x03'));
+      assert.deepEqual(await page.$$eval('#takes button', (buttons) => buttons.filter((each) => each.getClientRects().length > 0).length), 0,
+        'no Take button shows once the run has ended');
       await typeKeys(page, '\r');
       const fresh = onLinuxTerminal(keys('q\r'));
       await waitForScreen(page, [...endedScreen(native), '', ...fresh.snapshots[0]]);
