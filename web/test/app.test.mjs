@@ -70,6 +70,9 @@ describe('chromium', () => {
     await page.reload();
     await play(page, keys('n\r', '3\r', 'm\r', '1\r', 'p\r', '1\r', '1\r', 'c\r', 'q\r'));
     assert.ok(await page.evaluate(() => navigator.serviceWorker.controller !== null));
+    // An address with a query, as shared links carry, is the same page.
+    await page.goto(`${origin}/${path.basename(site)}/?from=link`);
+    await waitForScreen(page, menuScreen());
     await done();
     assert.deepEqual(problems, []);
   });
@@ -110,6 +113,8 @@ describe('chromium', () => {
     const { page, problems, done } = await freshPage();
     await page.goto(origin + '/');
     const [first] = await workerReady(page);
+    // Another app's cache on the same origin, which no version of this one may delete.
+    await page.evaluate(() => caches.open('another-app'));
     // A new site: another title, and so another version of the worker.
     newSiteVersion(copy, 'new', (page) => page.replace('<title>', '<title>New: '));
     await page.reload();
@@ -121,6 +126,7 @@ describe('chromium', () => {
     await page.reload();
     assert.match(await page.title(), /^New: /);
     await waitForScreen(page, menuScreen());
+    assert.ok(await page.evaluate(() => caches.has('another-app')), 'another app\'s cache is kept');
     await done();
     await stop();
     fs.rmSync(copy, { recursive: true });
@@ -241,6 +247,9 @@ describe('chromium', () => {
       return false;
     }, { polling: 'raf', timeout: patience }, ended(130));
     const answered = Date.now() - pressed;
+    // Nothing the ended run would still have written comes after the ^C.
+    const rows = await screenRows(page);
+    assert.match(rows[rows.lastIndexOf(ended(130)) - 1], /\^C$/);
     console.log(`flood: longest stall ${stall.toFixed(0)} ms, heap +${(growth / 2 ** 20).toFixed(1)} MB,` +
       ` end line ${answered} ms after Ctrl-C, ${scrolled} rows scrolled`);
     assert.ok(scrolled >= 1000, `only ${scrolled} rows scrolled`);

@@ -171,6 +171,12 @@ describe('chromium as a phone', () => {
     const { page, done } = await open(phones['portrait 390×844']);
     await page.emulate(asPhone(phones['landscape 844×390']));
     await fitsSoon(page, phones['landscape 844×390']);
+    // The pile is drawn anew for its new box, though nothing else has changed.
+    await page.waitForFunction(() => {
+      const pile = document.getElementById('pile');
+      const box = pile.getBoundingClientRect();
+      return pile.getAttribute('viewBox') === `0 0 ${Math.round(box.width)} ${Math.round(box.height)}`;
+    }, { timeout: patience });
     // A soft keyboard leaves the lower part of the view to itself.
     const keyboardUp = { width: 390, height: 450 };
     await page.emulate(asPhone(keyboardUp));
