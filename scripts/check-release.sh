@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # Makes the release twice, from two clones of the last commit that differ in path, umask, time
-# zone and locale, the second without a network, and checks that both give the same bytes. Then
+# zone, locale and user (the second as uid 65534), the second without a network, and checks
+# that both give the same bytes. Then
 # checks its files as their users would: the Debian package with lintian and hardening-check, the
 # RPM with rpmlint and by playing it installed, the Windows program's protections, the site's
 # ZIP, and the source, built with the plain commands and tested without a network and without a
@@ -26,7 +27,7 @@ release() { # clone dir, umask, time zone, locale, then what the release runs un
 }
 # The first fills npm's cache, from which the second builds the site offline.
 release "$work/first" 022 UTC C.UTF-8 env
-release "$work/second/deeper" 002 Pacific/Kiritimati POSIX unshare -n
+release "$work/second/deeper" 002 Pacific/Kiritimati POSIX unshare -n --user --map-user=65534 --map-group=65534
 dist=$work/first/dist
 if ! cmp "$dist/SHA256SUMS" "$work/second/deeper/dist/SHA256SUMS"; then
   diff "$dist/SHA256SUMS" "$work/second/deeper/dist/SHA256SUMS"
@@ -49,7 +50,13 @@ has "$(dpkg-deb --contents "$dist"/lastcoin_*.deb)" ' \./usr/games/lastcoin$' 'u
   'usr/share/doc/lastcoin/copyright$' 'usr/share/doc/lastcoin/changelog\.gz$'
 dpkg-deb --field "$dist"/lastcoin_*.deb Package Version Section Depends
 has "$(tar -tzf "$dist"/lastcoin-*-Linux.tar.gz)" '/games/lastcoin$' '/share/doc/lastcoin/(LICENSE|README\.md|NEWS\.md)$'
-has "$(unzip -l "$dist"/lastcoin-*-windows-x86_64.zip)" '/lastcoin\.exe$' '/LICENSE\.txt$' '/README\.txt$'
+has "$(unzip -l "$dist"/lastcoin-*-windows-x86_64.zip)" '/lastcoin\.exe$' '/LICENSE\.txt$' '/README\.txt$' '/NOTICES\.txt$'
+has "$(unzip -p "$dist"/lastcoin-*-windows-x86_64.zip '*/NOTICES.txt')" '^Files: mingw-w64-libraries/winpthreads/' '^License: ZPL-2\.1'
+# The single-file page carries every notice the site's NOTICES.txt does.
+unzip -p "$dist"/lastcoin-*-site.zip '*/NOTICES.txt' >"$work/NOTICES.txt"
+python3 -c 'import sys; sys.exit(open(sys.argv[1]).read() not in open(sys.argv[2]).read())' "$work/NOTICES.txt" \
+  "$dist"/lastcoin-*[0-9].html || { echo "the single-file page lacks the site's notices"; exit 1; }
+has "$(cat "$dist"/lastcoin-*-buildinfo.txt)" "^commit: $(git rev-parse HEAD)$" '^  g\+\+-12 ' '^  emscripten ' '^  xterm-pty '
 site=$(unzip -Z1 "$dist"/lastcoin-*-site.zip)
 has "$site" '^lastcoin-[0-9.]+-site/index\.html$' '^lastcoin-[0-9.]+-site/lastcoin\.wasm$' '^lastcoin-[0-9.]+-site/sw\.js$'
 if grep -v '^lastcoin-[0-9.]*-site/' <<<"$site"; then echo "the site's ZIP has files outside its folder"; exit 1; fi

@@ -4,8 +4,8 @@
 # Debian package, the RPM, the Linux tarball, the Windows ZIP, the site as a ZIP and the
 # single-file page. Each is built through its preset from the commit's own files, exported into
 # build-release/source with the commit's time, so that uncommitted changes stay out; what the
-# files could take from the machine (times, modes, time zone, locale) is fixed, so that any
-# clone gives the same bytes. Usage: scripts/release.sh
+# files could take from the machine (times, modes, owners, time zone, locale) is fixed, so that
+# any clone, made by any user, gives the same bytes. Usage: scripts/release.sh
 set -euo pipefail
 cd "$(dirname "$0")/.."
 umask 022
@@ -28,9 +28,10 @@ step() { # name, then the command
     exit 1
   fi
 }
-step package cmake --workflow --preset package
+# cpack's archives record each file's owner; under fakeroot that is root (0/0), whoever packs them.
+step package fakeroot cmake --workflow --preset package
 step rpm cmake --workflow --preset rpm
-step windows cmake --workflow --preset windows
+step windows fakeroot cmake --workflow --preset windows
 step web cmake --workflow --preset web
 step single-file cmake --build --preset web-single-file
 
@@ -57,6 +58,21 @@ with zipfile.ZipFile(archive, "w", zipfile.ZIP_DEFLATED, compresslevel=9) as z:
         with open(os.path.join(site, f), "rb") as data:
             z.writestr(entry, data.read(), compresslevel=9)
 EOF_PY
+
+# What made the release, so that anyone can remake it with the same tools and compare.
+{
+  echo "lastcoin $version"
+  echo "commit: $(git rev-parse HEAD)"
+  echo "date: $(date -u -d "@$SOURCE_DATE_EPOCH" +%Y-%m-%dT%H:%M:%SZ) (SOURCE_DATE_EPOCH=$SOURCE_DATE_EPOCH, the commit's)"
+  echo "Debian packages:"
+  dpkg-query -W -f='  ${Package} ${Version}\n' cmake g++-12 libc6-dev libstdc++-12-dev binutils dpkg-dev fakeroot rpm \
+    g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev emscripten gzip python3 groff-base
+  echo "Node.js $(node --version), npm $(npm --version); the site's npm packages, as web/package-lock.json pins them:"
+  python3 -c 'import json, sys
+for path, entry in sorted(json.load(open(sys.argv[1]))["packages"].items()):
+    if path and not entry.get("dev"):
+        print("  " + path.removeprefix("node_modules/"), entry["version"], entry.get("integrity", ""))' web/package-lock.json
+} >"dist/$name-buildinfo.txt"
 
 (cd dist && sha256sum -- * >SHA256SUMS)
 echo "Release $version in dist/:"

@@ -9,7 +9,7 @@ cd "$(dirname "$0")/.."
 # Debian packages the checks need, installed only when missing.
 packages=(cmake ninja-build g++ clang lld libclang-rt-14-dev clang-tidy clang-format cppcheck shellcheck
   libgtest-dev libgmock-dev libbenchmark-dev groff-base gzip dpkg-dev file g++-mingw-w64-x86-64-posix wine64
-  lintian devscripts rpm rpmlint binutils unzip emscripten nodejs python3 git chromium firefox-esr webkit2gtk-driver xvfb xauth
+  lintian devscripts fakeroot rpm rpmlint binutils unzip emscripten nodejs python3 git chromium firefox-esr webkit2gtk-driver xvfb xauth
   libc++-14-dev libc++abi-14-dev googletest qemu-user-static g++-aarch64-linux-gnu g++-s390x-linux-gnu g++-i686-linux-gnu llvm)
 missing=()
 for p in "${packages[@]}"; do

@@ -2,7 +2,8 @@
 # cmake -D SITE=dir -D PROGRAM=file -D OUT=file -P single-file.cmake: the site as one HTML file
 # that opens from file://, its style and scripts inline and the program inside its script. A
 # page opened from disk has no manifest, worker or other files beside it, and its inline
-# scripts are its own, so it goes without those links and without the site's CSP.
+# scripts are its own, so it goes without those links and without the site's CSP. The site's
+# NOTICES.txt is a comment at its end.
 file(READ ${SITE}/index.html page)
 file(READ ${SITE}/xterm.css style)
 
@@ -46,5 +47,10 @@ foreach(script IN LISTS tags)
   remove_line("<script defer src=\"${script}\"")
   string(APPEND scripts "<script>\n${code}</script>\n")
 endforeach()
-replace_in_page("</body>" "${scripts}</body>")
+# The site's notices go with the code they are for, at the end, where they cost the first paint nothing.
+file(READ ${SITE}/NOTICES.txt notices)
+if(notices MATCHES "--!?>")
+  message(FATAL_ERROR "NOTICES.txt would end the comment that holds it")
+endif()
+replace_in_page("</body>" "${scripts}<!--\n${notices}-->\n</body>")
 file(WRITE ${OUT} "${page}")
