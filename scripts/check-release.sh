@@ -2,11 +2,11 @@
 # SPDX-License-Identifier: MIT
 # Makes the release twice, from two clones of the last commit that differ in path, umask, time
 # zone, locale and user (the second as uid 65534), the second without a network, and checks
-# that both give the same bytes. Then
-# checks its files as their users would: the Debian package with lintian and hardening-check, the
-# RPM with rpmlint and by playing it installed, the Windows program's protections, the site's
-# ZIP, and the source, built with the plain commands and tested without a network and without a
-# pseudo-terminal, as a packager's sandbox runs it.
+# that both give the same bytes. Then checks its files as their users would: the Debian package
+# with lintian and hardening-check, the RPM with rpmlint and by playing it installed, the
+# program's tests against the game of each, the Windows program's protections and notices, the
+# site's ZIP, and the source, built with the plain commands and tested without a network and
+# without a pseudo-terminal, as a packager's sandbox runs it.
 # Usage: scripts/check-release.sh WORK_DIR
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -46,10 +46,26 @@ has() { # listing, then the patterns it must match
     grep -qE "$pattern" <<<"$listing" || { echo "missing: $pattern"; exit 1; }
   done
 }
-has "$(dpkg-deb --contents "$dist"/lastcoin_*.deb)" ' \./usr/games/lastcoin$' 'usr/share/man/man6/lastcoin\.6\.gz$' \
-  'usr/share/doc/lastcoin/copyright$' 'usr/share/doc/lastcoin/changelog\.gz$'
-dpkg-deb --field "$dist"/lastcoin_*.deb Package Version Section Depends
-has "$(tar -tzf "$dist"/lastcoin-*-Linux.tar.gz)" '/games/lastcoin$' '/share/doc/lastcoin/(LICENSE|README\.md|NEWS\.md)$'
+for deb in "$dist"/lastcoin_*_{amd64,arm64}.deb; do
+  has "$(dpkg-deb --contents "$deb")" ' \./usr/games/lastcoin$' 'usr/share/man/man6/lastcoin\.6\.gz$' \
+    'usr/share/doc/lastcoin/copyright$' 'usr/share/doc/lastcoin/changelog\.gz$'
+  dpkg-deb --field "$deb" Package Version Architecture Section Depends
+done
+has "$(dpkg-deb --contents "$dist"/lastcoin_*_arm64.deb)" 'usr/share/doc/lastcoin/NOTICES$'
+# The tarballs' games are linked statically, so that they run on any Linux of their processor,
+# whatever its C library: each is played, the aarch64 one under qemu-user.
+for arch in x86_64 aarch64; do
+  tarball=$(echo "$dist"/lastcoin-*-Linux-$arch.tar.gz)
+  has "$(tar -tzf "$tarball")" '/games/lastcoin$' '/share/doc/lastcoin/(LICENSE|README\.md|NEWS\.md|NOTICES)$'
+  mkdir -p "$work/tarball-$arch"
+  tar -xzf "$tarball" -C "$work/tarball-$arch" --strip-components=1
+  game=$work/tarball-$arch/games/lastcoin
+  has "$(file "$game")" 'static(-pie)? linked'
+  runner=()
+  [ "$arch" = x86_64 ] || runner=(qemu-aarch64-static)
+  has "$(printf 'n 3 m 1 p 1 1 c q\n' | "${runner[@]}" "$game")" '^What a great player you are! You won\.$'
+  echo "$(basename "$tarball"): linked statically, and played a game"
+done
 has "$(unzip -l "$dist"/lastcoin-*-windows-x86_64.zip)" '/lastcoin\.exe$' '/LICENSE\.txt$' '/README\.txt$' '/NOTICES\.txt$'
 has "$(unzip -p "$dist"/lastcoin-*-windows-x86_64.zip '*/NOTICES.txt')" '^Files: mingw-w64-libraries/winpthreads/' '^License: ZPL-2\.1'
 # The single-file page carries every notice the site's NOTICES.txt does.
@@ -62,13 +78,13 @@ has "$site" '^lastcoin-[0-9.]+-site/index\.html$' '^lastcoin-[0-9.]+-site/lastco
 if grep -v '^lastcoin-[0-9.]*-site/' <<<"$site"; then echo "the site's ZIP has files outside its folder"; exit 1; fi
 has "$(tar -tzf "$dist"/lastcoin-*[0-9].tar.gz)" '^lastcoin-[0-9.]+/CMakeLists\.txt$'
 
-dpkg-deb --raw-extract "$dist"/lastcoin_*.deb "$work/deb"
+dpkg-deb --raw-extract "$dist"/lastcoin_*_amd64.deb "$work/deb"
 if grep -rl --binary-files=text -e "$work" -e "$PWD" "$work/deb"; then
   echo "A build path is in the package"
   exit 1
 fi
 # lintian: any error or warning fails.
-tags=$(lintian --pedantic "$dist"/lastcoin_*.deb 2>/dev/null || true)
+tags=$(lintian --pedantic "$dist"/lastcoin_*.deb 2>/dev/null || true) # both, amd64 and arm64
 echo "lintian --pedantic: ${tags:-no tags}"
 if grep -E '^[EW]: ' <<<"$tags"; then exit 1; fi
 
@@ -94,6 +110,9 @@ played=$(printf 'n 3 m 1 p 1 1 c q\n' | "$work/rpm-root/usr/bin/lastcoin")
 has "$played" '^What a great player you are! You won\.$'
 has "$(find "$work/rpm-root/usr" -type f)" '/usr/share/man/man6/lastcoin\.6\.gz$' '/usr/share/doc/lastcoin/LICENSE$'
 echo "rpm --root: installed, and played a game"
+echo "== the program's tests against the game of the .deb, then of the RPM"
+bash scripts/test-installed.sh "$binary"
+bash scripts/test-installed.sh "$work/rpm-root/usr/bin/lastcoin"
 
 # The ZIP's program is stripped, so the stack protector's function is looked for by its name in
 # the release's build of it.

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # Makes every release file of the last commit into dist/, with their SHA256SUMS: the source, the
-# Debian package, the RPM, the Linux tarball, the Windows ZIP, the site as a ZIP and the
-# single-file page. Each is built through its preset from the commit's own files, exported into
+# Debian packages for amd64 and arm64, the RPM, the Linux tarballs for x86-64 and aarch64, the
+# Windows ZIP, the site as a ZIP, the single-file page, and a build-info file naming the tools. Each is built through its preset from the commit's own files, exported into
 # build-release/source with the commit's time, so that uncommitted changes stay out; what the
 # files could take from the machine (times, modes, owners, time zone, locale) is fixed, so that
 # any clone, made by any user, gives the same bytes. Usage: scripts/release.sh
@@ -30,6 +30,9 @@ step() { # name, then the command
 }
 # cpack's archives record each file's owner; under fakeroot that is root (0/0), whoever packs them.
 step package fakeroot cmake --workflow --preset package
+step zig npm ci --prefix cmake/zig --prefer-offline --no-audit --no-fund --loglevel=error
+step tarball fakeroot cmake --workflow --preset tarball
+step arm64 fakeroot cmake --workflow --preset arm64
 step rpm cmake --workflow --preset rpm
 step windows fakeroot cmake --workflow --preset windows
 step web cmake --workflow --preset web
@@ -39,7 +42,8 @@ built=$work/source
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$built/build-pkg/CMakeCache.txt")
 name=lastcoin-$version
 git archive --format=tar --prefix="$name/" HEAD | gzip -9n >"dist/$name.tar.gz"
-cp "$built"/build-pkg/*.deb "$built"/build-pkg/*.tar.gz "$built"/build-rpm/*.rpm "$built"/build-win/*.zip dist/
+cp "$built"/build-pkg/*.deb "$built"/build-tarball/*.tar.gz "$built"/build-arm64/*.deb "$built"/build-arm64/*.tar.gz \
+  "$built"/build-rpm/*.rpm "$built"/build-win/*.zip dist/
 cp "$built/build-web/lastcoin.html" "dist/$name.html"
 
 # The site under one folder, its files in a fixed order, with fixed modes and the commit's time
@@ -66,12 +70,14 @@ EOF_PY
   echo "date: $(date -u -d "@$SOURCE_DATE_EPOCH" +%Y-%m-%dT%H:%M:%SZ) (SOURCE_DATE_EPOCH=$SOURCE_DATE_EPOCH, the commit's)"
   echo "Debian packages:"
   dpkg-query -W -f='  ${Package} ${Version}\n' cmake g++-12 libc6-dev libstdc++-12-dev binutils dpkg-dev fakeroot rpm \
-    g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev emscripten gzip python3 groff-base
-  echo "Node.js $(node --version), npm $(npm --version); the site's npm packages, as web/package-lock.json pins them:"
+    g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev emscripten llvm gzip python3 groff-base
+  echo "Node.js $(node --version), npm $(npm --version); npm packages, as the lockfiles pin them (Zig's builds the tarballs and arm64):"
   python3 -c 'import json, sys
-for path, entry in sorted(json.load(open(sys.argv[1]))["packages"].items()):
-    if path and not entry.get("dev"):
-        print("  " + path.removeprefix("node_modules/"), entry["version"], entry.get("integrity", ""))' web/package-lock.json
+for lockfile in sys.argv[1:]:
+    for path, entry in sorted(json.load(open(lockfile))["packages"].items()):
+        if path and not entry.get("dev"):
+            print("  " + path.removeprefix("node_modules/"), entry["version"], entry.get("integrity", ""))' \
+    web/package-lock.json cmake/zig/package-lock.json
 } >"dist/$name-buildinfo.txt"
 
 (cd dist && sha256sum -- * >SHA256SUMS)
