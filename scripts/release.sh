@@ -19,14 +19,14 @@ git archive --format=tar HEAD | tar -x -C "$work/source"
 
 # Runs a step in the exported source, its output in its log, which is shown when it fails.
 step() { # name, then the command
-  local name=$1
+  local name=$1 began=$SECONDS
   shift
-  echo "== $name"
   if ! (cd "$work/source" && "$@") >"$work/$name.log" 2>&1; then
     tail -n 60 "$work/$name.log"
     echo "release: $name failed (its log: $work/$name.log)"
     exit 1
   fi
+  echo "== $name: $((SECONDS - began)) s"
 }
 # cpack's archives record each file's owner; under fakeroot that is root (0/0), whoever packs them.
 step package fakeroot cmake --workflow --preset package
