@@ -28,15 +28,17 @@ step() { # name, then the command
   fi
   echo "== $name: $((SECONDS - began)) s"
 }
-# cpack's archives record each file's owner; under fakeroot that is root (0/0), whoever packs them.
-step package fakeroot cmake --workflow --preset package
-step zig npm ci --prefix cmake/zig --prefer-offline --no-audit --no-fund --loglevel=error
-step tarball fakeroot cmake --workflow --preset tarball
-step arm64 fakeroot cmake --workflow --preset arm64
-step rpm cmake --workflow --preset rpm
-step windows fakeroot cmake --workflow --preset windows
-step web cmake --workflow --preset web
-step single-file cmake --build --preset web-single-file
+# The builds side by side, each in its own folder; those with Zig once it is installed. cpack's
+# archives record each file's owner: under fakeroot that is root (0/0), whoever packs them.
+(step package fakeroot cmake --workflow --preset package) &
+(step rpm cmake --workflow --preset rpm) &
+(step windows fakeroot cmake --workflow --preset windows) &
+(step web cmake --workflow --preset web && step single-file cmake --build --preset web-single-file) &
+(step zig npm ci --prefix cmake/zig --prefer-offline --no-audit --no-fund --loglevel=error &&
+  step tarball fakeroot cmake --workflow --preset tarball && step arm64 fakeroot cmake --workflow --preset arm64) &
+failed=0
+for job in $(jobs -p); do wait "$job" || failed=1; done
+[ "$failed" -eq 0 ] || exit 1
 
 built=$work/source
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$built/build-pkg/CMakeCache.txt")
