@@ -76,7 +76,8 @@ has "$(cat "$dist"/lastcoin-*-buildinfo.txt)" "^commit: $(git rev-parse HEAD)$" 
 site=$(unzip -Z1 "$dist"/lastcoin-*-site.zip)
 has "$site" '^lastcoin-[0-9.]+-site/index\.html$' '^lastcoin-[0-9.]+-site/lastcoin\.wasm$' '^lastcoin-[0-9.]+-site/sw\.js$'
 if grep -v '^lastcoin-[0-9.]*-site/' <<<"$site"; then echo "the site's ZIP has files outside its folder"; exit 1; fi
-has "$(tar -tzf "$dist"/lastcoin-*[0-9].tar.gz)" '^lastcoin-[0-9.]+/CMakeLists\.txt$'
+source_tarball=$(find "$dist" -regex '.*/lastcoin-[0-9.]+\.tar\.gz')
+has "$(tar -tzf "$source_tarball")" '^lastcoin-[0-9.]+/CMakeLists\.txt$'
 
 dpkg-deb --raw-extract "$dist"/lastcoin_*_amd64.deb "$work/deb"
 if grep -rl --binary-files=text -e "$work" -e "$PWD" "$work/deb"; then
@@ -127,7 +128,7 @@ echo "lastcoin.exe: DYNAMIC_BASE NX_COMPAT HIGH_ENTROPY_VA, stack protector"
 # The source on its own, as a packager unpacks it: no .git, the plain commands, the tests in a
 # sandbox without a network, then without a usable pseudo-terminal.
 mkdir "$work/source"
-tar -xzf "$dist"/lastcoin-*[0-9].tar.gz -C "$work/source"
+tar -xzf "$source_tarball" -C "$work/source"
 (
   cd "$work"/source/lastcoin-*
   cmake -S . -B build >/dev/null && cmake --build build >/dev/null
