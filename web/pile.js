@@ -36,7 +36,7 @@
   function took(s, byUser, count, left) {
     s.left = left;
     s.userToMove = !byUser;
-    s.takes.push({ byUser: byUser, count: count, serial: ++s.serial });
+    s.takes.push({ byUser: byUser, count: count, before: left + count, serial: ++s.serial });
     if (left === 0) {
       s.phase = 'over';
       s.userTookLast = byUser;
@@ -216,12 +216,14 @@
     fitText(ending, room.width);
   }
 
-  function makePile(svg, takes, terminal) {
+  // coach hears of each game's start, of the player's takes, and of the program asking for one.
+  function makePile(svg, takes, terminal, coach) {
     var state = {
       phase: 'starting', settings: { coins: 0, most: 1, lastWins: true, userFirst: true }, start: 0, left: 0,
       userToMove: true, userTookLast: false, takes: [], serial: 0, ended: false,
     };
     var asking = false; // the program waits for the player's take
+    var hinted = 0; // the take the coach suggests, marked until the player answers
     var drawn = { name: '', serial: 0, size: '' };
     var queued = false;
     var stillness = matchMedia('(prefers-reduced-motion: reduce)');
@@ -256,14 +258,20 @@
         button.textContent = 'Take ' + count;
         takes.appendChild(button);
       }
-      takes.querySelectorAll('button').forEach(function (button) { button.disabled = !asking; });
+      takes.querySelectorAll('button').forEach(function (button) {
+        button.disabled = !asking;
+        button.classList.toggle('hinted', +button.dataset.take === hinted);
+      });
       svg.querySelectorAll('[data-take]').forEach(function (coin) {
         coin.classList.toggle('takable', +coin.dataset.take <= mostNow());
+        coin.classList.toggle('hinted', +coin.dataset.take <= hinted);
       });
     }
 
     function answered() {
       asking = false;
+      hinted = 0;
+      coach.asking(null);
       showTakes();
     }
 
@@ -333,12 +341,24 @@
     return {
       // A line the program wrote, or the prompt it waits at.
       line: function (text) {
+        var known = state.serial;
+        var inGame = state.phase === 'game';
         readLine(state, text);
+        if (!inGame && state.phase === 'game') coach.started(state.settings);
+        state.takes.forEach(function (each) {
+          if (each.serial > known && each.byUser) coach.userTook(each.before, each.count, state.settings);
+        });
         redraw();
       },
       // The program waits for input, after the prompt.
       waiting: function (prompt) {
         asking = state.phase === 'game' && takePrompt.test(prompt);
+        coach.asking(asking ? { left: state.left, most: state.settings.most, lastWins: state.settings.lastWins } : null);
+        showTakes();
+      },
+      // Marks the coins of the take the coach suggests, and its Take button.
+      hint: function (take) {
+        hinted = asking ? take : 0;
         showTakes();
       },
       answered: answered,
@@ -351,4 +371,5 @@
   }
 
   window.makePile = makePile;
+  window.groupDigits = number;
 })();

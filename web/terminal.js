@@ -196,6 +196,11 @@
     function next(room, prompt) {
       return new Promise(function (resolve) {
         function serve() {
+          // Ctrl-C may have discarded the line that woke this read before its turn came.
+          if (typed.length === 0) {
+            waiting = serve;
+            return;
+          }
           var head = typed[0];
           if (head === null || head.length <= room) typed.shift();
           else typed[0] = head.subarray(room);
@@ -250,7 +255,7 @@
 
   /* Runs: one run of the program at a time on the terminal; when it ends, the page says so with
      its exit status, tells the pile, and Enter starts a fresh one. */
-  function makeRuns(program, input, screen, lines, say, pile) {
+  function makeRuns(program, input, screen, lines, say, pile, rules) {
     var run = 0; // the run now on the terminal; 0 between runs
     var runs = 0;
     function play() {
@@ -275,7 +280,9 @@
           });
         })
         .then(function (instance) {
-          if (current()) return instance.ccall('main', 'number', [], [], { async: true });
+          if (!current()) return undefined;
+          rules.use(instance);
+          return instance.ccall('main', 'number', [], [], { async: true });
         })
         .then(function (status) {
           if (current()) finish(status);
@@ -296,6 +303,7 @@
     }
     function finish(status) {
       run = 0;
+      rules.use(null);
       input.abandon();
       pile.ended();
       sayOwn('[lastcoin ended with status ' + status + '; press Enter to play again]');
@@ -316,6 +324,19 @@
       setTimeout(function () { finish(status); }, 0);
     }
     return { play: play, interrupt: interrupt };
+  }
+
+  /* Rules: the running program's own, for the coach. Its export is called directly, not through
+     ccall, which would take the sleeping program's Asyncify state for a call of its own. */
+  function makeRules() {
+    var program = null;
+    return {
+      use: function (instance) { program = instance; },
+      ready: function () { return program !== null; },
+      winningTake: function (coinsLeft, most, lastWins) {
+        return program._lastcoinWinningTake(coinsLeft, most, lastWins ? 1 : 0);
+      },
+    };
   }
 
   /* Offline: served over HTTP(S), the site keeps itself for play without a network; the
@@ -349,11 +370,16 @@
   followView(document.getElementById('page'), box, fit);
 
   var say = makeTranscript(document.getElementById('transcript'));
-  var pile = makePile(document.getElementById('pile'), document.getElementById('takes'),
-    { type: type, focus: function () { term.focus(); } });
-  keepFocus(['keypad', 'keypad-switch', 'pile', 'takes'].map(function (id) { return document.getElementById(id); }));
+  var rules = makeRules();
+  var byId = function (id) { return document.getElementById(id); };
+  var pile;
+  var coach = makeCoach({ hint: byId('hint'), advice: byId('advice'), score: byId('score'), review: byId('review'),
+    summary: byId('review-summary'), list: byId('your-takes'), strategy: byId('strategy') },
+  rules, { hint: function (take) { pile.hint(take); }, number: window.groupDigits });
+  pile = makePile(byId('pile'), byId('takes'), { type: type, focus: function () { term.focus(); } }, coach);
+  keepFocus(['keypad', 'keypad-switch', 'pile', 'takes', 'hint'].map(byId));
   var runs = makeRuns(makeProgram(document.currentScript.dataset.wasm), makeInput(pty.slave, pile), makeScreen(pty.slave),
-    makeLines([say, pile.line]), say, pile);
+    makeLines([say, pile.line, coach.line]), say, pile, rules);
   // Ctrl-C and Ctrl-\ end the run as SIGINT and SIGQUIT end a program, with status 128 + the signal.
   var signalNumbers = { SIGINT: 2, SIGQUIT: 3 };
   pty.slave.onSignal(function (signal) {

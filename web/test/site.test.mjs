@@ -271,7 +271,7 @@ for (const [name, options] of Object.entries(browsers)) {
       await close(page);
     });
 
-    test('the terminal has the focus, draws every glyph as wide as the next, and one live region says the menu', async () => {
+    test('the terminal has the focus, draws every glyph as wide as the next, and one live region says the menu, beside the coach's status', async () => {
       const page = await open();
       await waitForScreen(page, menuScreen());
       const looks = await page.evaluate(() => {
@@ -288,7 +288,8 @@ for (const [name, options] of Object.entries(browsers)) {
       });
       assert.ok(looks.focused);
       assert.equal(looks.widths, 1);
-      assert.deepEqual(looks.live, ['log in main']);
+      // The log, and the coach's status, which says only what a Hint is asked for.
+      assert.deepEqual(looks.live, ['status in main', 'log in main']);
       assert.deepEqual((await shownTranscript(page)).slice(0, 3), ['Smart version:   Key commands : n,m, w,l, c,u, p, q:',
         'About coins', 'n: set the NUMBER of coins in the BEGIINING of the game']);
       await close(page);

@@ -1,0 +1,109 @@
+// SPDX-License-Identifier: MIT
+// The coach beside the pile: a hint at the player's take, a review of the player's takes after
+// each game, and the score of the visit. Every judgement comes from the program's own rules
+// (rules.winningTake, exported from its module), never from a copy of them here.
+(function () {
+  'use strict';
+
+  var wonLine = /What a great player you are! You won\./;
+  var lostLine = /You lost\. But we have played a good game!/;
+
+  /* Words: why a take wins, why none does, and how the game is won, for the game's settings. */
+  function losingPiles(settings, number) {
+    var period = number(settings.most + 1);
+    return settings.lastWins ? 'the multiples of ' + period : 'one more than the multiples of ' + period;
+  }
+
+  function whyTake(take, left, settings, number) {
+    var rest = left - take;
+    if (settings.lastWins && rest === 0) return 'Take ' + number(take) + ': it takes the last coin.';
+    if (!settings.lastWins && rest === 1) return 'Take ' + number(take) + ': it leaves the computer the last coin.';
+    return 'Take ' + number(take) + ': it leaves ' + number(rest) + ', one of ' + losingPiles(settings, number) +
+      ': whatever the computer takes, you can bring the pile back to one of them, down to ' +
+      (settings.lastWins ? 'the last coin.' : 'the last coin left to the computer.');
+  }
+
+  function whyNone(left, settings, number) {
+    return 'No take wins against perfect play from here: ' + number(left) + ' is one of ' + losingPiles(settings, number) +
+      ', so whatever you take, the computer can bring the pile back to one. Take 1, keep the game long, and wait for a slip.';
+  }
+
+  function strategy(settings, number) {
+    return 'With at most ' + number(settings.most) + ' a turn and the last coin ' + (settings.lastWins ? 'winning' : 'losing') +
+      ', the player to move loses from ' + losingPiles(settings, number) + ': take what leaves one of them, every turn.' +
+      ' To start from a winning position, choose at the menu a pile that is not one of them and u to move first,' +
+      ' or one that is and c to let the computer move first.';
+  }
+
+  function verdict(before, count, winning, number) {
+    var start = number(before) + (before === 1 ? ' coin' : ' coins') + ', you took ' + number(count) + ': ';
+    if (winning === 0) return start + 'no winning take';
+    if (count === winning) return start + 'kept the win';
+    return start + 'lost the win (take ' + number(winning) + ' would have kept it)';
+  }
+
+  // parts: the coach's elements; rules: the program's own; marks: the pile's marking of a take.
+  function makeCoach(parts, rules, marks) {
+    var score = { you: 0, computer: 0 };
+    var position = null; // the pile, while the program asks for the player's take
+    var settings = null; // of the game played last
+    var wide = matchMedia('(min-width: 1000px) and (min-aspect-ratio: 1/1)');
+
+    function showScore() {
+      parts.score.textContent = 'You ' + score.you + ' · Computer ' + score.computer;
+    }
+
+    function showReview() {
+      var items = parts.list.children.length;
+      var kept = parts.list.querySelectorAll('.kept').length;
+      var lost = parts.list.querySelectorAll('.lost').length;
+      parts.summary.textContent = items === 0 ? 'Your takes: none this game'
+        : 'Your takes: ' + kept + ' kept the win, ' + lost + ' lost it';
+      parts.strategy.textContent = strategy(settings, marks.number);
+      parts.review.hidden = false;
+      // Open where there is room beside the terminal; one line on a phone until opened.
+      parts.review.open = wide.matches;
+    }
+
+    parts.hint.addEventListener('click', function () {
+      if (!position || !rules.ready()) return;
+      var take = rules.winningTake(position.left, position.most, position.lastWins);
+      parts.advice.textContent = take > 0 ? whyTake(take, position.left, position, marks.number)
+        : whyNone(position.left, position, marks.number);
+      marks.hint(take);
+    });
+
+    return {
+      // A line the program wrote: its end lines count for the score, and end the game's review.
+      line: function (text) {
+        var won = wonLine.test(text);
+        if (!won && !lostLine.test(text)) return;
+        score[won ? 'you' : 'computer'] += 1;
+        showScore();
+        if (settings) showReview();
+      },
+      started: function (gameSettings) {
+        settings = { most: gameSettings.most, lastWins: gameSettings.lastWins };
+        parts.list.replaceChildren();
+        parts.review.hidden = true;
+        parts.advice.textContent = '';
+      },
+      userTook: function (before, count, gameSettings) {
+        if (!rules.ready()) return;
+        var winning = rules.winningTake(before, gameSettings.most, gameSettings.lastWins);
+        var item = document.createElement('li');
+        item.className = winning === 0 ? 'none' : count === winning ? 'kept' : 'lost';
+        item.textContent = verdict(before, count, winning, marks.number);
+        parts.list.appendChild(item);
+      },
+      // The pile while the program asks for the player's take, else null.
+      asking: function (pile) {
+        position = pile && { left: pile.left, most: pile.most, lastWins: pile.lastWins };
+        parts.hint.disabled = !position;
+        if (!position) parts.advice.textContent = '';
+      },
+    };
+  }
+
+  window.makeCoach = makeCoach;
+})();

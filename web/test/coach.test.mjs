@@ -1,0 +1,188 @@
+// SPDX-License-Identifier: MIT
+// The coach, in Chromium and Firefox: its Hint at every take of whole games, held to a solver of
+// the test's own that tries every take; the review of a game with a mistake; the score across
+// games and a fresh run; its status region as axe and the accessibility tree read it.
+// LASTCOIN_SITE is the built site (see dialogue.mjs for the rest).
+import { after, before, describe, test } from 'node:test';
+import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import { createRequire } from 'node:module';
+import puppeteer from 'puppeteer-core';
+import { browserOptions, noteProblems, serve } from './browsers.mjs';
+import { menuScreen, patience, shownTranscript, typeKeys, waitForScreen } from './dialogue.mjs';
+
+const site = process.env.LASTCOIN_SITE;
+assert.ok(site, 'LASTCOIN_SITE must name the site');
+const axeSource = fs.readFileSync(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
+
+// The take that wins for the player to move, or 0, found by trying every take: a game that can be
+// finished at once is won so, and any other position wins when a take leaves one that loses.
+function solve(left, most, lastWins) {
+  if (lastWins && most >= left) return left;
+  if (!lastWins && left > 1 && most >= left - 1) return left - 1;
+  const wins = [false];
+  for (let n = 1; n <= left; n++) {
+    wins[n] = false;
+    for (let take = 1; take <= Math.min(most, n) && !wins[n]; take++) {
+      const rest = n - take;
+      wins[n] = lastWins ? rest === 0 || !wins[rest] : rest > 0 && !wins[rest];
+    }
+  }
+  for (let take = 1; take <= Math.min(most, left); take++) {
+    const rest = left - take;
+    if (lastWins ? rest === 0 || !wins[rest] : rest > 0 && !wins[rest]) return take;
+  }
+  return 0;
+}
+
+const grouped = (n) => n.toLocaleString('en-US');
+
+// Games whose every take is hinted: the settings typed at the menu, and whether the player
+// follows the hint (else takes 1).
+const games = {
+  'ten coins, at most 3, the last coin winning': { keys: 'n\r10\rm\r3\rw\r', follows: true },
+  'ten coins, at most 3, the last coin losing': { keys: 'n\r10\rm\r3\rl\r', follows: true },
+  'twelve coins, at most 3, taking 1 each time': { keys: 'n\r12\rm\r3\rw\r', follows: false },
+  'fifteen coins, the last losing, taking 1 each time': { keys: 'n\r15\rm\r4\rl\r', follows: false },
+  'five coins, at most 7, the last coin winning': { keys: 'n\r5\rm\r7\rw\r', follows: false },
+  'five coins, at most 7, the last coin losing': { keys: 'n\r5\rm\r7\rl\r', follows: false },
+  'six coins, at most 1, the last coin losing': { keys: 'n\r6\rm\r1\rl\r', follows: true },
+  'a pile of 2,147,483,647 at most 2,147,483,647': { keys: 'n\r2147483647\rm\r2147483647\rw\r', follows: true },
+};
+
+const shown = (page, selector) => page.$eval(selector, (element) => element.textContent);
+
+for (const [name, options] of Object.entries(browserOptions())) {
+  describe(name, () => {
+    let browser;
+    let server;
+    before(async () => {
+      server = await serve(site);
+      browser = await puppeteer.launch(options);
+    });
+    after(async () => {
+      await browser.close();
+      server.close();
+    });
+
+    async function open() {
+      const context = await browser.createBrowserContext();
+      const page = await context.newPage();
+      const problems = noteProblems(page);
+      await page.goto(server.origin + '/');
+      await waitForScreen(page, menuScreen());
+      return {
+        page,
+        done: async () => {
+          await context.close();
+          assert.deepEqual(problems, []);
+        },
+      };
+    }
+
+    // Waits until the program asks for the player's take with the pile drawn for it, or the game
+    // has ended (its review shows); returns the coins left then, or 0.
+    async function nextTake(page, after) {
+      const handle = await page.waitForFunction((before) => {
+        if (!document.getElementById('review').hidden) return { left: 0 };
+        const label = document.getElementById('pile').getAttribute('aria-label') || '';
+        const left = /^([\d,]+) coins?;.*your turn$/.exec(label);
+        const coins = left && Number(left[1].replace(/,/g, ''));
+        return !document.getElementById('hint').disabled && coins && coins !== before ? { left: coins } : false;
+      }, { timeout: patience }, after);
+      return (await handle.jsonValue()).left;
+    }
+
+    // Plays the game, pressing Hint at every take; returns each take's coins and advice.
+    async function playHinted(page, { keys, follows }) {
+      const most = Number(/m\r(\d+)\r/.exec(keys)[1]);
+      const lastWins = keys.endsWith('w\r');
+      await typeKeys(page, keys + 'p\r');
+      const hints = [];
+      for (let left = await nextTake(page, -1); left > 0; left = await nextTake(page, left)) {
+        await page.click('#hint');
+        const advice = await shown(page, '#advice');
+        const take = solve(left, most, lastWins);
+        hints.push({ left, take, advice });
+        const typed = follows && take > 0 ? take : 1;
+        await typeKeys(page, `${typed}\r`);
+      }
+      return hints;
+    }
+
+    for (const [game, settings] of Object.entries(games)) {
+      test(`the Hint at every take of a game: ${game}`, async () => {
+        const { page, done } = await open();
+        const hints = await playHinted(page, settings);
+        assert.ok(hints.length > 0);
+        for (const { left, take, advice } of hints) {
+          const expected = take > 0 ? `Take ${grouped(take)}: ` : 'No take wins against perfect play from here';
+          assert.ok(advice.startsWith(expected), `${left} coins: "${advice}", not "${expected}..."`);
+        }
+        await done();
+      });
+    }
+
+    test('the Hint marks the coins and the Take button of its take, and types nothing', async () => {
+      const { page, done } = await open();
+      await typeKeys(page, 'n\r7\rp\r');
+      await nextTake(page, -1);
+      await page.click('#hint');
+      assert.equal(await shown(page, '#advice'), 'Take 3: it leaves 4, one of the multiples of 4: whatever the computer'
+        + ' takes, you can bring the pile back to one of them, down to the last coin.');
+      assert.deepEqual(await page.$$eval('#pile .coin.hinted', (coins) => coins.map((coin) => +coin.dataset.take).sort()), [1, 2, 3]);
+      assert.deepEqual(await page.$$eval('#takes button.hinted', (buttons) => buttons.map((button) => button.textContent)), ['Take 3']);
+      const rows = await page.evaluate(() => window.term.buffer.active.getLine(window.term.buffer.active.cursorY
+        + window.term.buffer.active.baseY).translateToString(true));
+      assert.match(rows, /How many coins do you want to take\?$/);
+      // Read as a status, politely, and never in the transcript; Chromium shows its accessibility tree.
+      if (name === 'chromium') {
+        const tree = await page.accessibility.snapshot();
+        const find = (node) => (node.role === 'status' ? node : (node.children || []).map(find).find(Boolean));
+        assert.ok(find(tree), 'the advice is a status region');
+      }
+      assert.ok(!(await shownTranscript(page)).some((line) => line.startsWith('Take 3')));
+      assert.ok(await page.$eval('#advice', (advice) => advice.getAttribute('role') === 'status' && !advice.closest('[aria-live="assertive"]')));
+      await page.evaluate(axeSource);
+      const { violations } = await page.evaluate(() => window.axe.run('#coach'));
+      assert.deepEqual(violations.map((each) => each.id), []);
+      await done();
+    });
+
+    test('the review marks a mistake with the take that kept the win, and the score counts games across a fresh run', async () => {
+      const { page, done } = await open();
+      // Five coins at most 3: taking 1 leaves 4 and wins; 2 loses the win.
+      await typeKeys(page, 'n\r5\rp\r');
+      await nextTake(page, -1);
+      await typeKeys(page, '2\r');
+      await page.waitForFunction(() => !document.getElementById('review').hidden, { timeout: patience });
+      assert.deepEqual(await page.$$eval('#your-takes li', (items) => items.map((item) => item.textContent)),
+        ['5 coins, you took 2: lost the win (take 1 would have kept it)']);
+      assert.equal(await shown(page, '#score'), 'You 0 · Computer 1');
+      assert.match(await shown(page, '#strategy'), /the player to move loses from the multiples of 4/);
+      // Three coins at most 1: every take is forced, and the player takes the last.
+      await typeKeys(page, 'c\rn\r3\rm\r1\rp\r');
+      await page.waitForFunction(() => document.getElementById('review').hidden, { timeout: patience });
+      await nextTake(page, -1);
+      await typeKeys(page, '1\r');
+      await nextTake(page, 3);
+      await typeKeys(page, '1\r');
+      await page.waitForFunction(() => !document.getElementById('review').hidden, { timeout: patience });
+      assert.deepEqual(await page.$$eval('#your-takes li', (items) => items.map((item) => item.textContent)),
+        ['3 coins, you took 1: kept the win', '1 coin, you took 1: kept the win']);
+      assert.equal(await shown(page, '#score'), 'You 1 · Computer 1');
+      await page.evaluate(axeSource);
+      const { violations } = await page.evaluate(() => window.axe.run('#coach'));
+      assert.deepEqual(violations.map((each) => each.id), []);
+      // A fresh run keeps the visit's score.
+      await typeKeys(page, 'c\r\x03');
+      await page.waitForFunction(() => document.getElementById('pile').getAttribute('aria-label').endsWith('lastcoin has ended'),
+        { timeout: patience });
+      await typeKeys(page, '\r');
+      await page.waitForFunction(() => document.getElementById('pile').getAttribute('aria-label').startsWith('12 coins;'),
+        { timeout: patience });
+      assert.equal(await shown(page, '#score'), 'You 1 · Computer 1');
+      await done();
+    });
+  });
+}
