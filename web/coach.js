@@ -9,6 +9,11 @@
   var lostLine = /You lost\. But we have played a good game!/;
 
   /* Words: why a take wins, why none does, and how the game is won, for the game's settings. */
+  function losingPile(settings, number) {
+    var period = number(settings.most + 1);
+    return settings.lastWins ? 'a multiple of ' + period : 'one more than a multiple of ' + period;
+  }
+
   function losingPiles(settings, number) {
     var period = number(settings.most + 1);
     return settings.lastWins ? 'the multiples of ' + period : 'one more than the multiples of ' + period;
@@ -18,14 +23,14 @@
     var rest = left - take;
     if (settings.lastWins && rest === 0) return 'Take ' + number(take) + ': it takes the last coin.';
     if (!settings.lastWins && rest === 1) return 'Take ' + number(take) + ': it leaves the computer the last coin.';
-    return 'Take ' + number(take) + ': it leaves ' + number(rest) + ', one of ' + losingPiles(settings, number) +
-      ': whatever the computer takes, you can bring the pile back to one of them, down to ' +
-      (settings.lastWins ? 'the last coin.' : 'the last coin left to the computer.');
+    return 'Take ' + number(take) + ': it leaves ' + number(rest) + ', ' + losingPile(settings, number) +
+      '; whatever the computer takes, you bring the pile back to one, ' +
+      (settings.lastWins ? 'down to the last coin.' : 'until the computer must take the last coin.');
   }
 
   function whyNone(left, settings, number) {
-    return 'No take wins against perfect play from here: ' + number(left) + ' is one of ' + losingPiles(settings, number) +
-      ', so whatever you take, the computer can bring the pile back to one. Take 1, keep the game long, and wait for a slip.';
+    return 'No take wins against perfect play from here: ' + number(left) + ' is ' + losingPile(settings, number) +
+      ', so the computer can bring the pile back to one after any take. Take 1 and wait for a slip.';
   }
 
   function strategy(settings, number) {
@@ -54,11 +59,10 @@
     }
 
     function showReview() {
-      var items = parts.list.children.length;
-      var kept = parts.list.querySelectorAll('.kept').length;
-      var lost = parts.list.querySelectorAll('.lost').length;
-      parts.summary.textContent = items === 0 ? 'Your takes: none this game'
-        : 'Your takes: ' + kept + ' kept the win, ' + lost + ' lost it';
+      var counts = ['kept', 'lost', 'none'].map(function (kind) { return parts.list.querySelectorAll('.' + kind).length; });
+      var said = [counts[0] + ' kept the win', counts[1] + ' lost it', counts[2] + ' with no winning take'];
+      parts.summary.textContent = parts.list.children.length === 0 ? 'Your takes: none this game'
+        : 'Your takes: ' + said.filter(function (text, i) { return counts[i] > 0; }).join(', ');
       parts.strategy.textContent = strategy(settings, marks.number);
       parts.review.hidden = false;
       // Open where there is room beside the terminal; one line on a phone until opened.

@@ -128,8 +128,8 @@ for (const [name, options] of Object.entries(browserOptions())) {
       await typeKeys(page, 'n\r7\rp\r');
       await nextTake(page, -1);
       await page.click('#hint');
-      assert.equal(await shown(page, '#advice'), 'Take 3: it leaves 4, one of the multiples of 4: whatever the computer'
-        + ' takes, you can bring the pile back to one of them, down to the last coin.');
+      assert.equal(await shown(page, '#advice'),
+        'Take 3: it leaves 4, a multiple of 4; whatever the computer takes, you bring the pile back to one, down to the last coin.');
       assert.deepEqual(await page.$$eval('#pile .coin.hinted', (coins) => coins.map((coin) => +coin.dataset.take).sort()), [1, 2, 3]);
       assert.deepEqual(await page.$$eval('#takes button.hinted', (buttons) => buttons.map((button) => button.textContent)), ['Take 3']);
       const rows = await page.evaluate(() => window.term.buffer.active.getLine(window.term.buffer.active.cursorY
