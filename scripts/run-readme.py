@@ -2,8 +2,9 @@
 # SPDX-License-Identifier: MIT
 """Runs every command block of README.md as a user would type it: each section in a fresh
 clone of the last commit, its blocks in order, each block in a new shell. Only what a machine
-forces is adapted: HOME is a temporary folder, sudo is dropped when running as root, and every
-block reads a short scripted game on standard input. A block after the marker "<!-- output -->" only shows output and is not run; the
+forces is adapted: HOME is a temporary folder (but for the caches of what npm downloads and Zig
+builds, which only save time and stay the machine's), sudo is dropped when running as root, and
+every block reads a short scripted game on standard input. A block after the marker "<!-- output -->" only shows output and is not run; the
 block that runs the whole test suite (scripts/test-all.sh) is CI itself and is not run.
 Sections run side by side. Fails naming the block and showing its output.
 Usage: scripts/run-readme.py WORK_DIR"""
@@ -66,7 +67,9 @@ def run_section(source, work, index, title, blocks):
     clone = os.path.join(folder, "lastcoin")
     os.makedirs(home)
     subprocess.run(["git", "clone", "-q", source, clone], check=True)
-    environment = dict(os.environ, HOME=home)
+    real_home = os.path.expanduser("~")
+    environment = dict(os.environ, HOME=home, npm_config_cache=os.path.join(real_home, ".npm"),
+                       ZIG_GLOBAL_CACHE_DIR=os.path.join(real_home, ".cache", "zig"))
     results = []
     for block in blocks:
         if "scripts/test-all.sh" in block:
