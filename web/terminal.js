@@ -366,6 +366,11 @@
   keepLinesAsLinux(pty.master.ldisc);
   term.loadAddon(pty.master);
   term.open(box);
+  // Tab and Shift-Tab move the focus to the page's controls and back, as on any page; the game
+  // reads a tab as a blank, so nothing is lost by not typing it.
+  term.attachCustomKeyEventHandler(function (event) {
+    return !(event.key === 'Tab' && !event.ctrlKey && !event.altKey && !event.metaKey);
+  });
   term.focus();
   followView(document.getElementById('page'), box, fit);
 

@@ -127,6 +127,19 @@ for (const [name, options] of Object.entries(browserOptions())) {
       const { page, done } = await open();
       await typeKeys(page, 'n\r7\rp\r');
       await nextTake(page, -1);
+      // The keyboard reaches it: Tab leaves the terminal for the Take buttons, then the Hint.
+      const focused = () => page.evaluate(() => (document.activeElement === window.term.textarea ? 'terminal'
+        : document.activeElement.textContent));
+      const tabs = [];
+      for (let i = 0; i < 4; i++) {
+        await page.keyboard.press('Tab');
+        tabs.push(await focused());
+      }
+      assert.deepEqual(tabs, ['Take 1', 'Take 2', 'Take 3', 'Hint']);
+      await page.keyboard.down('Shift');
+      for (let i = 0; i < 4; i++) await page.keyboard.press('Tab');
+      await page.keyboard.up('Shift');
+      assert.equal(await focused(), 'terminal');
       await page.click('#hint');
       assert.equal(await shown(page, '#advice'),
         'Take 3: it leaves 4, a multiple of 4; whatever the computer takes, you bring the pile back to one, down to the last coin.');
