@@ -34,8 +34,11 @@ step() { # name, then the command
 (step rpm cmake --workflow --preset rpm) &
 (step windows fakeroot cmake --workflow --preset windows) &
 (step web cmake --workflow --preset web && step single-file cmake --build --preset web-single-file) &
-(step zig npm ci --prefix cmake/zig --prefer-offline --no-audit --no-fund --loglevel=error &&
-  step tarball fakeroot cmake --workflow --preset tarball && step arm64 fakeroot cmake --workflow --preset arm64) &
+(step zig npm ci --prefix cmake/zig --prefer-offline --no-audit --no-fund --loglevel=error && {
+  step tarball fakeroot cmake --workflow --preset tarball &
+  step arm64 fakeroot cmake --workflow --preset arm64
+  wait $!
+}) &
 failed=0
 for job in $(jobs -p); do wait "$job" || failed=1; done
 [ "$failed" -eq 0 ] || exit 1
