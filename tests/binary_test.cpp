@@ -82,9 +82,10 @@ TEST(Pipe, MemoryStaysFlatOnAHugeLineOfGarbage)
     const ProcessResult quick = runProgram(programCommand(), {{"q"}});
     const std::string letters(1u << 16, 'z');
     const std::string digits(1u << 16, '7');
-    // 64 MiB of letters at a number prompt, then 64 MiB of digits at a move prompt.
-    const ProcessResult garbage =
-        runProgram(programCommand(), {{"n "}, {letters, 1024}, {" 4 p "}, {digits, 1024}, {" q"}});
+    // 64 MiB of letters at a number prompt, then 64 MiB of digits at a move prompt: under a
+    // sanitizer or an emulator on a busy machine that takes a while.
+    const ProcessResult garbage = runProgram(
+        programCommand(), {{"n "}, {letters, 1024}, {" 4 p "}, {digits, 1024}, {" q"}}, std::chrono::minutes(2));
     EXPECT_EQ(garbage.status, 0);
     EXPECT_LT(garbage.peakKilobytes, quick.peakKilobytes + 1024) << quick.peakKilobytes;
 }

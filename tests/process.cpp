@@ -134,14 +134,15 @@ ProcessResult runProgram(const std::vector<std::string>& argv, const Launch& lau
     return result;
 }
 
-ProcessResult runProgram(const std::vector<std::string>& argv, const std::vector<Piece>& input)
+ProcessResult runProgram(const std::vector<std::string>& argv, const std::vector<Piece>& input,
+                         std::chrono::milliseconds patience)
 {
     const int in = inputFile(input);
     if (in < 0)
         return {-1, "", "", 0, 0};
     // The input goes through a file, so that the program reads it at its own pace while both
     // of its output streams are drained here.
-    ProcessResult result = runProgram(argv, Launch{[in] { dup2(in, 0); }, {}});
+    ProcessResult result = runProgram(argv, Launch{[in] { dup2(in, 0); }, {}, patience});
     close(in);
     return result;
 }

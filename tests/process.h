@@ -27,8 +27,10 @@ std::vector<char*> execArguments(const std::vector<std::string>& argv);
 // A wait status as a shell gives it: the exit status, or 128 + the signal that ended the process.
 int exitStatus(int waitStatus);
 
-// Runs the program (argv[0] is its path) with the input as standard input, and waits for it.
-ProcessResult runProgram(const std::vector<std::string>& argv, const std::vector<Piece>& input);
+// Runs the program (argv[0] is its path) with the input as standard input, and waits for it,
+// up to the patience (then it is killed).
+ProcessResult runProgram(const std::vector<std::string>& argv, const std::vector<Piece>& input,
+                         std::chrono::milliseconds patience = std::chrono::milliseconds(10000));
 
 // How to start a program whose surroundings a test arranges itself. Standard output and
 // standard error are pipes read by the test, standard input is /dev/null, until inChild,

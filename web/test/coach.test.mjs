@@ -8,8 +8,8 @@ import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import { createRequire } from 'node:module';
 import puppeteer from 'puppeteer-core';
-import { browserOptions, noteProblems, serve } from './browsers.mjs';
-import { menuScreen, patience, shownTranscript, typeKeys, waitForScreen } from './dialogue.mjs';
+import { browserOptions, serve } from './browsers.mjs';
+import { openAtMenu, patience, shownTranscript, typeKeys } from './dialogue.mjs';
 
 const site = process.env.LASTCOIN_SITE;
 assert.ok(site, 'LASTCOIN_SITE must name the site');
@@ -65,20 +65,7 @@ for (const [name, options] of Object.entries(browserOptions())) {
       server.close();
     });
 
-    async function open() {
-      const context = await browser.createBrowserContext();
-      const page = await context.newPage();
-      const problems = noteProblems(page);
-      await page.goto(server.origin + '/');
-      await waitForScreen(page, menuScreen());
-      return {
-        page,
-        done: async () => {
-          await context.close();
-          assert.deepEqual(problems, []);
-        },
-      };
-    }
+    const open = () => openAtMenu(browser, server.origin + '/');
 
     // Waits until the program asks for the player's take with the pile drawn for it, or the game
     // has ended (its review shows); returns the coins left then, or 0.

@@ -5,7 +5,7 @@
 // the native program and LASTCOIN_TRANSCRIPT the recorder of its terminal (tests/transcript.cpp).
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { screenRows } from './browsers.mjs';
+import { noteProblems, screenRows } from './browsers.mjs';
 
 const nativeProgram = process.env.LASTCOIN_NATIVE;
 const recorder = process.env.LASTCOIN_TRANSCRIPT;
@@ -237,6 +237,24 @@ export const pastes = {
 
 // The screen once the menu shows at the start of a run.
 export const menuScreen = () => onLinuxTerminal(keys('q\r')).snapshots[0];
+
+// A fresh page in a fresh profile, made ready by prepare, once it shows the menu; done() closes
+// it and holds it to no console error on the way.
+export async function openAtMenu(browser, address, prepare) {
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  const problems = noteProblems(page);
+  if (prepare) await prepare(page);
+  await page.goto(address);
+  await waitForScreen(page, menuScreen());
+  return {
+    page,
+    done: async () => {
+      await context.close();
+      assert.deepEqual(problems, []);
+    },
+  };
+}
 
 // Dialogues every engine plays, each a step a prompt.
 export const scenarios = {

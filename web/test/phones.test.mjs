@@ -8,9 +8,9 @@ import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import { createRequire } from 'node:module';
 import puppeteer from 'puppeteer-core';
-import { browserOptions, noteProblems, serve } from './browsers.mjs';
+import { browserOptions, serve } from './browsers.mjs';
 import {
-  keypad, keypadGame, menuScreen, patience, play, pressing, shownTranscript, takeGames, takes, transcriptOf, waitForScreen,
+  keypad, keypadGame, openAtMenu, patience, play, pressing, shownTranscript, takeGames, takes, transcriptOf,
 } from './dialogue.mjs';
 
 const site = process.env.LASTCOIN_SITE;
@@ -102,21 +102,7 @@ describe('chromium as a phone', () => {
     server.close();
   });
 
-  async function open(device) {
-    const context = await browser.createBrowserContext();
-    const page = await context.newPage();
-    const problems = noteProblems(page);
-    if (device) await page.emulate(asPhone(device));
-    await page.goto(server.origin + '/');
-    await waitForScreen(page, menuScreen());
-    return {
-      page,
-      done: async () => {
-        await context.close();
-        assert.deepEqual(problems, []);
-      },
-    };
-  }
+  const open = (device) => openAtMenu(browser, server.origin + '/', device && ((page) => page.emulate(asPhone(device))));
 
   for (const [name, device] of Object.entries(phones)) {
     test(`${name}: the terminal fits across with no menu row wrapped, the typed row above the keypad`, async () => {
