@@ -66,6 +66,9 @@ for arch in x86_64 aarch64; do
   has "$(printf 'n 3 m 1 p 1 1 c q\n' | "${runner[@]}" "$game")" '^What a great player you are! You won\.$'
   echo "$(basename "$tarball"): linked statically, and played a game"
 done
+dpkg-deb -x "$dist"/lastcoin_*_arm64.deb "$work/deb-arm64"
+has "$(printf 'n 3 m 1 p 1 1 c q\n' | qemu-aarch64-static "$work/deb-arm64/usr/games/lastcoin")" '^What a great player you are! You won\.$'
+echo "the arm64 package's game: played a game under qemu-aarch64-static"
 has "$(unzip -l "$dist"/lastcoin-*-windows-x86_64.zip)" '/lastcoin\.exe$' '/LICENSE\.txt$' '/README\.txt$' '/NOTICES\.txt$'
 has "$(unzip -p "$dist"/lastcoin-*-windows-x86_64.zip '*/NOTICES.txt')" '^Files: mingw-w64-libraries/winpthreads/' '^License: ZPL-2\.1'
 # The single-file page carries every notice the site's NOTICES.txt does.

@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: MIT
 // The site in WebKit, the engine of every browser on iOS: whole games typed on the keyboard,
 // tapped on the keypad and on Take buttons, held to the native program's terminal, the pile and
-// the transcript. Runs under
+// the transcript; and the coach. Runs under
 // xvfb-run; WEBKIT_DRIVER names WebKitWebDriver when it is not on PATH. LASTCOIN_SITE is the built
 // site (see dialogue.mjs for the rest).
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { onPath, serve } from './browsers.mjs';
 import {
-  keypadButton, keypadGame, keys, menuScreen, pastedOnLinuxTerminal, pasteKeys, pastes, play, scenarios, shownTranscript,
+  keypadButton, keypadGame, keys, menuScreen, pastedOnLinuxTerminal, pasteKeys, pastes, patience, play, scenarios, shownTranscript,
   takeGames, takes, transcriptOf, waitForScreen,
 } from './dialogue.mjs';
 import { newSession, startDriver } from './webdriver.mjs';
@@ -73,6 +73,29 @@ describe('webkit', () => {
       assert.equal(byButtons.taken, taken);
     });
   }
+
+  // Polls the page until the function returns something, as WebDriver has no wait of its own.
+  async function waitUntil(fn) {
+    for (const deadline = Date.now() + patience; Date.now() < deadline;) {
+      const value = await page.evaluate(fn);
+      if (value) return value;
+      await new Promise((resolve) => setTimeout(resolve, 50));
+    }
+    throw new Error(`never: ${fn}`);
+  }
+
+  test('the coach: a Hint at a take, the review of a mistake, and the score', async () => {
+    await open();
+    await typeKeys(page, 'n\r5\rp\r');
+    await waitUntil(() => !document.getElementById('hint').disabled);
+    await clickOn(page, '#hint');
+    assert.match(await waitUntil(() => document.getElementById('advice').textContent), /^Take 1: it leaves 4, a multiple of 4;/);
+    await typeKeys(page, '2\r');
+    assert.deepEqual(await waitUntil(() => !document.getElementById('review').hidden
+      && [...document.querySelectorAll('#your-takes li')].map((item) => item.textContent)),
+    ['5 coins, you took 2: lost the win (take 1 would have kept it)']);
+    assert.equal(await page.evaluate(() => document.getElementById('score').textContent), 'You 0 · Computer 1');
+  });
 
   test('a whole game on the keypad, the transcript exact', async () => {
     await open();
