@@ -228,17 +228,30 @@
     var queued = false;
     var stillness = matchMedia('(prefers-reduced-motion: reduce)');
 
-    function mostNow() {
+    // A take can be pressed while the program asks for one, once the coins of the last take have
+    // flown: a second press of a double click or tap, which comes sooner, is never a second take.
+    var lastTake = -Infinity;
+    function pressable() {
+      return asking && performance.now() - lastTake >= flightMs;
+    }
+
+    function mostAsked() {
       return asking ? Math.min(state.settings.most, state.left) : 0;
     }
 
-    // A take by a button that had the keyboard's focus gives the focus back to the terminal,
-    // where the game goes on.
+    function mostNow() {
+      return pressable() ? mostAsked() : 0;
+    }
+
+    // A take replaces whatever is half typed on the line (Ctrl-U, as the line discipline has it),
+    // so that the program reads exactly the take pressed. A take by a button that had the
+    // keyboard's focus gives the focus back to the terminal, where the game goes on.
     function take(count) {
       if (count < 1 || count > mostNow()) return;
+      lastTake = performance.now();
       var fromKeyboard = takes.contains(document.activeElement);
       answered();
-      terminal.type(count + '\r');
+      terminal.type('\x15' + count + '\r');
       if (fromKeyboard) terminal.focus();
     }
 
@@ -248,7 +261,7 @@
     function showTakes() {
       var mostButtons = 10;
       takes.hidden = state.phase !== 'game' || state.ended;
-      var wanted = takes.hidden ? 0 : asking ? Math.min(mostNow(), mostButtons) : takes.childElementCount;
+      var wanted = takes.hidden ? 0 : asking ? Math.min(mostAsked(), mostButtons) : takes.childElementCount;
       while (takes.childElementCount > wanted) takes.lastElementChild.remove();
       while (takes.childElementCount < wanted) {
         var count = takes.childElementCount + 1;
@@ -259,7 +272,7 @@
         takes.appendChild(button);
       }
       takes.querySelectorAll('button').forEach(function (button) {
-        button.disabled = !asking;
+        button.disabled = !pressable();
         button.classList.toggle('hinted', +button.dataset.take === hinted);
       });
       svg.querySelectorAll('[data-take]').forEach(function (coin) {
@@ -291,16 +304,18 @@
       svg.classList.add('known');
       while (svg.firstChild) svg.firstChild.remove();
 
+      // The picture's name says it all, once: its parts are hidden from assistive technology.
+      var picture = shape('g', { 'aria-hidden': 'true' }, svg);
       var coins = coinsShown(state);
       var words = wordsOf(state, coins, width);
       var room = arrange(width, height, words.length);
-      drawWords(svg, words, width);
-      drawPlayers(svg, room, state);
-      var pile = shape('g', {}, svg);
+      drawWords(picture, words, width);
+      drawPlayers(picture, room, state);
+      var pile = shape('g', {}, picture);
       drawCoins(pile, room.pile, inGame ? state.start : coins, coins, fresh).forEach(function (places, i) {
         fly(places, fresh[i].byUser ? 'you' : 'computer', room, pile, i * flightMs);
       });
-      if (state.phase === 'over' || state.ended) drawEnding(svg, room.pile, state);
+      if (state.phase === 'over' || state.ended) drawEnding(picture, room.pile, state);
       showTakes();
     }
 
@@ -355,6 +370,9 @@
         asking = state.phase === 'game' && takePrompt.test(prompt);
         coach.asking(asking ? { left: state.left, most: state.settings.most, lastWins: state.settings.lastWins } : null);
         showTakes();
+        // Asked again before the last take's coins have flown: pressable once they have.
+        var wait = lastTake + flightMs - performance.now();
+        if (asking && wait > 0) setTimeout(showTakes, wait + 1);
       },
       // Marks the coins of the take the coach suggests, and its Take button.
       hint: function (take) {

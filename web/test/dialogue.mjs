@@ -151,12 +151,27 @@ export const pressing = (press = 'click') => async (page, selector) => {
   await element.dispose();
 };
 
+// Whether the page offers the Take button or the coin: at once when it is not there, else once it
+// can be pressed (the coins of the last take have flown), within the patience.
+async function pressableSoon(page, selector) {
+  for (const deadline = Date.now() + patience; ;) {
+    const now = await page.evaluate((found) => {
+      const element = document.querySelector(found);
+      if (!element) return 'absent';
+      const pressable = element instanceof HTMLButtonElement ? !element.disabled : element.classList.contains('takable');
+      return pressable ? 'pressable' : 'not yet';
+    }, selector);
+    if (now !== 'not yet' || Date.now() > deadline) return now === 'pressable';
+    await new Promise((resolve) => setTimeout(resolve, 20));
+  }
+}
+
 // Takes each take (a number, then Enter) by the element given for it, a Take button or a
 // coin, and types every other step; counts the takes so taken.
 export function takes(typeOthers, press = pressing('click'), element = takeButton) {
   const typer = async (page, keys) => {
     const take = /^([1-9]\d*)\r$/.exec(keys)?.[1];
-    const offered = take !== undefined && (await page.evaluate((selector) => document.querySelector(`${selector}:not(:disabled)`) !== null, element(take)));
+    const offered = take !== undefined && (await pressableSoon(page, element(take)));
     if (!offered) return typeOthers(page, keys);
     typer.taken++;
     return press(page, element(take));

@@ -11,10 +11,10 @@ import assert from 'node:assert/strict';
 import { pathToFileURL } from 'node:url';
 import path from 'node:path';
 import puppeteer from 'puppeteer-core';
-import { browserOptions, noteProblems, serve } from './browsers.mjs';
+import { browserOptions, noteProblems, screenRows, serve } from './browsers.mjs';
 import {
   ended, endedScreen, expectedPile, keypad, keypadGame, keys, menuScreen, onLinuxTerminal, pastedOnLinuxTerminal, patience, pasteKeys, pastes,
-  play, scenarios, shownTranscript, takeGames, takes, takingCoin, transcriptOf, typeKeys, waitForPile, waitForScreen,
+  play, scenarios, shownTranscript, takeButton, takeGames, takes, takingCoin, transcriptOf, typeKeys, waitForPile, waitForScreen,
 } from './dialogue.mjs';
 
 const site = process.env.LASTCOIN_SITE;
@@ -116,6 +116,52 @@ for (const [name, options] of Object.entries(browsers)) {
       await page.keyboard.press('Enter');
       await waitForPile(page, yourTake('8'));
       assert.ok(await page.evaluate(() => document.activeElement === window.term.textarea));
+      await close(page);
+    });
+
+    test('a Take button replaces what is half typed, so the program reads the take pressed', async () => {
+      const page = await open();
+      await typeKeys(page, 'p\r');
+      await waitForPile(page, yourTake('12'));
+      await typeKeys(page, '1');
+      await page.click(takeButton(2));
+      // 2 from 12, then the computer's 2: 8 left, and the line shows the 2 alone.
+      await waitForPile(page, yourTake('8'));
+      assert.ok((await screenRows(page)).includes("1: User's turn: How many coins do you want to take?2"));
+      await close(page);
+    });
+
+    // A second press of a double click or tap is not a second take, however soon it comes.
+    for (const gap of [0, 30, 120]) {
+      test(`a double click ${gap} ms apart takes once, and the focus stays in the terminal`, async () => {
+        const page = await open();
+        await typeKeys(page, 'p\r');
+        await waitForPile(page, yourTake('12'));
+        if (gap === 0) await page.click(takeButton(1), { count: 2 });
+        else {
+          await page.click(takeButton(1));
+          await new Promise((resolve) => setTimeout(resolve, gap));
+          await page.click(takeButton(1));
+        }
+        // 1 from 12, then the computer's 3: 8 left, and so it stays.
+        await waitForPile(page, yourTake('8'));
+        await new Promise((resolve) => setTimeout(resolve, 600));
+        await waitForPile(page, yourTake('8'));
+        assert.ok(await page.evaluate(() => document.activeElement === window.term.textarea));
+        await close(page);
+      });
+    }
+
+    test('the pile is one image to assistive technology, its parts hidden', async () => {
+      const page = await open();
+      await typeKeys(page, 'p\r');
+      await waitForPile(page, yourTake('12'));
+      assert.ok(await page.$eval('#pile', (pile) => [...pile.children].every((part) => part.getAttribute('aria-hidden') === 'true')));
+      if (name === 'chromium') {
+        const image = await page.accessibility.snapshot({ root: await page.$('#pile'), interestingOnly: false });
+        assert.equal(image.name, yourTake('12').name);
+        assert.deepEqual(image.children ?? [], []);
+      }
       await close(page);
     });
 
