@@ -229,7 +229,7 @@ ReadResult readNumber(int& value)
     return ReadResult::NotANumber;
 }
 
-void pause(const char* prompt)
+void awaitKey(const char* prompt)
 {
     std::cout << prompt;
     char ignored = 0;

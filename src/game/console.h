@@ -28,5 +28,8 @@ bool readKey(char& key);
 // the prompt's line is finished, as every number is asked for on a prompt's line.
 ReadResult readNumber(int& value);
 
+// Said after an answer that is refused, before the question is asked again.
+inline constexpr char tryAgain[] = "Try it again, please.";
+
 // Prints the prompt and waits for any character that is not blank.
-void pause(const char* prompt);
+void awaitKey(const char* prompt);

@@ -20,13 +20,16 @@ void finishGame(bool userTookLastCoin, char endRule)
                                                       : "You lost. But we have played a good game! ")
               << std::endl;
     // "Press" after the user's last coin and "Enter" after the computer's, as players know them.
-    pause(userTookLastCoin ? "Press c to continue. " : "Enter c to continue. ");
+    awaitKey(userTookLastCoin ? "Press c to continue. " : "Enter c to continue. ");
 }
+
+// Asked with the turn's number first, and again alone after a take that breaks the rules.
+constexpr char takeQuestion[] = "User's turn: How many coins do you want to take?";
 
 // Asks until the user gives a legal take; 0 when input ended.
 int askUserTake(int turn, int coinsLeft, int maxTake)
 {
-    std::cout << turn << ": User's turn: How many coins do you want to take?";
+    std::cout << turn << ": " << takeQuestion;
     for (;;) {
         int numTaken = 0;
         const ReadResult result = readNumber(numTaken);
@@ -36,9 +39,9 @@ int askUserTake(int turn, int coinsLeft, int maxTake)
             return numTaken;
         std::cout << std::endl
                   << "Computer's comments: Rule violation !!! Not a valid move." << std::endl
-                  << "Try it again, please." << std::endl
+                  << tryAgain << std::endl
                   << std::endl
-                  << "User's turn: How many coins do you want to take?";
+                  << takeQuestion;
     }
 }
 

@@ -24,7 +24,7 @@ void askCount(int& setting, const char* question, const char* rejection)
             setting = value;
             return;
         }
-        std::cout << std::endl << rejection << std::endl << "Try it again, please." << std::endl << std::endl;
+        std::cout << std::endl << rejection << std::endl << tryAgain << std::endl << std::endl;
     }
 }
 
