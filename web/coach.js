@@ -9,14 +9,11 @@
   var lostLine = /You lost\. But we have played a good game!/;
 
   /* Words: why a take wins, why none does, and how the game is won, for the game's settings. */
-  function losingPile(settings, number) {
+  // The piles that lose for the player to move, as one of them ("a multiple of 4") or all of them.
+  function losingPile(settings, number, all) {
     var period = number(settings.most + 1);
-    return settings.lastWins ? 'a multiple of ' + period : 'one more than a multiple of ' + period;
-  }
-
-  function losingPiles(settings, number) {
-    var period = number(settings.most + 1);
-    return settings.lastWins ? 'the multiples of ' + period : 'one more than the multiples of ' + period;
+    var multiple = all ? 'the multiples of ' + period : 'a multiple of ' + period;
+    return settings.lastWins ? multiple : 'one more than ' + multiple;
   }
 
   function whyTake(take, left, settings, number) {
@@ -35,7 +32,7 @@
 
   function strategy(settings, number) {
     return 'With at most ' + number(settings.most) + ' a turn and the last coin ' + (settings.lastWins ? 'winning' : 'losing') +
-      ', the player to move loses from ' + losingPiles(settings, number) + ': take what leaves one of them, every turn.' +
+      ', the player to move loses from ' + losingPile(settings, number, true) + ': take what leaves one of them, every turn.' +
       ' To start from a winning position, choose at the menu a pile that is not one of them and u to move first,' +
       ' or one that is and c to let the computer move first.';
   }
@@ -102,7 +99,7 @@
       },
       // The pile while the program asks for the player's take, else null.
       asking: function (pile) {
-        position = pile && { left: pile.left, most: pile.most, lastWins: pile.lastWins };
+        position = pile;
         parts.hint.disabled = !position;
         if (!position) parts.advice.textContent = '';
       },

@@ -59,6 +59,14 @@ for (const [name, options] of Object.entries(browsers)) {
       return page;
     }
 
+    // A page at the first take of a game of the default settings.
+    async function openAtFirstTake() {
+      const page = await open();
+      await typeKeys(page, 'p\r');
+      await waitForPile(page, yourTake('12'));
+      return page;
+    }
+
     async function close(page) {
       await page.browserContext().close();
       assert.deepEqual(problems, []);
@@ -109,9 +117,7 @@ for (const [name, options] of Object.entries(browsers)) {
     });
 
     test('a Take button pressed from the keyboard takes, and gives the focus back to the terminal', async () => {
-      const page = await open();
-      await typeKeys(page, 'p\r');
-      await waitForPile(page, yourTake('12'));
+      const page = await openAtFirstTake();
       await page.focus('#takes button[data-take="2"]');
       await page.keyboard.press('Enter');
       await waitForPile(page, yourTake('8'));
@@ -120,9 +126,7 @@ for (const [name, options] of Object.entries(browsers)) {
     });
 
     test('a Take button replaces what is half typed, so the program reads the take pressed', async () => {
-      const page = await open();
-      await typeKeys(page, 'p\r');
-      await waitForPile(page, yourTake('12'));
+      const page = await openAtFirstTake();
       await typeKeys(page, '1');
       await page.click(takeButton(2));
       // 2 from 12, then the computer's 2: 8 left, and the line shows the 2 alone.
@@ -134,9 +138,7 @@ for (const [name, options] of Object.entries(browsers)) {
     // A second press of a double click or tap is not a second take, however soon it comes.
     for (const gap of [0, 30, 120]) {
       test(`a double click ${gap} ms apart takes once, and the focus stays in the terminal`, async () => {
-        const page = await open();
-        await typeKeys(page, 'p\r');
-        await waitForPile(page, yourTake('12'));
+        const page = await openAtFirstTake();
         if (gap === 0) await page.click(takeButton(1), { count: 2 });
         else {
           await page.click(takeButton(1));
@@ -153,9 +155,7 @@ for (const [name, options] of Object.entries(browsers)) {
     }
 
     test('the pile is one image to assistive technology, its parts hidden', async () => {
-      const page = await open();
-      await typeKeys(page, 'p\r');
-      await waitForPile(page, yourTake('12'));
+      const page = await openAtFirstTake();
       assert.ok(await page.$eval('#pile', (pile) => [...pile.children].every((part) => part.getAttribute('aria-hidden') === 'true')));
       if (name === 'chromium') {
         const image = await page.accessibility.snapshot({ root: await page.$('#pile'), interestingOnly: false });
