@@ -3,9 +3,10 @@
 """Runs every command block of README.md as a user would type it: each section in a fresh
 clone of the last commit, its blocks in order, each block in a new shell. Only what a machine
 forces is adapted: HOME is a temporary folder (but for the caches of what npm downloads and Zig
-builds, which only save time and stay the machine's), sudo is dropped when running as root, and
-every block reads a short scripted game on standard input. A block after the marker "<!-- output -->" only shows output and is not run; the
-block that runs the whole test suite (scripts/test-all.sh) is CI itself and is not run.
+builds, which only save time and stay the machine's), sudo is dropped when running as root, apt
+waits for the lock of another install, and every block reads a short scripted game on standard
+input. A block after the marker "<!-- output -->" only shows output and is not run; the block
+that runs the whole test suite (scripts/test-all.sh) is CI itself and is not run.
 Sections run side by side. Fails naming the block and showing its output.
 Usage: scripts/run-readme.py WORK_DIR"""
 import concurrent.futures
@@ -58,7 +59,8 @@ def sections(readme):
 def adapted(block):
     if os.geteuid() == 0:
         block = re.sub(r"(^|&& |\| |; )sudo ", r"\1", block, flags=re.M)
-    return block
+    # Another install on this machine holds the package manager's lock for a while: wait for it.
+    return re.sub(r"\bapt(-get)? install ", r"apt\1 -o DPkg::Lock::Timeout=600 install ", block)
 
 
 def run_section(source, work, index, title, blocks):

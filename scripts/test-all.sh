@@ -51,7 +51,7 @@ stages=(
   "release:"
   "readme:"
   "browsers: native web"
-  "lighthouse: web"
+  "lighthouse: web browsers"
 )
 
 # A stage may end its log with one line "summary: ..." saying what it counted besides tests.
@@ -206,7 +206,8 @@ stage_browsers() {
     xvfb-run -a node --test --test-reporter=tap web/test/*.test.mjs
 }
 
-# Lighthouse's scores, median of three, on a phone and on a desktop, with floors a busy machine holds.
+# Lighthouse's scores on a phone and on a desktop, median of three, the floors held by the best;
+# after the browsers, so that its timings share the machine with nothing else.
 stage_lighthouse() {
   node web/test/lighthouse.mjs build-web/site 3 --check
   summary "$(grep -E '^(mobile|desktop): ' "$logs/lighthouse.log" | sed 's/ ([^)]*)//g' | paste -sd '|' | sed 's/|/ · /')"
@@ -231,6 +232,11 @@ tally() { # log
     esac
   done < <(sed -nE 's/^# (pass|fail|cancelled|skipped|todo) ([0-9]+)$/\1 \2/p' "$log")
   echo "$passed $failed $skipped"
+}
+
+# The names of the failed tests in a log, from ctest's list and the TAP report's "not ok" lines.
+failing() { # log
+  sed -nE 's/^\s*[0-9]+ - (.*) \((Failed|Timeout|SEGFAULT|Subprocess aborted|Exception|Not Run)\)$/  failed: \1/p; s/^\s*not ok [0-9]+ - (.*)$/  failed: \1/p' "$1"
 }
 
 declare -A needs state pid began
@@ -274,7 +280,8 @@ report() { # name, status
     # A stage that failed before its tests could say so still counts as one failure.
     all_failed=$((all_failed + (failed > 0 ? failed : 1)))
     echo "FAIL $name: $counted$timing (log $logs/$name.log):"
-    tail -n 150 "$logs/$name.log"
+    failing "$logs/$name.log"
+    tail -n 60 "$logs/$name.log"
   fi
 }
 
