@@ -7,6 +7,10 @@
   'use strict';
 
   var takePrompt = /User's turn: How many coins do you want to take\?/;
+  // The menu ends with a row of 60 asterisks; the program then waits for a command.
+  var menuEnd = /^\*{60}$/;
+  // The menu's commands that need no number, as the row of actions offers them.
+  var menuCommands = [['p', 'Play'], ['w', 'Last wins'], ['l', 'Last loses'], ['u', 'You first'], ['c', 'Computer first']];
 
   /* Reading: the facts a line of the program's may hold, each with what it changes. One line
      may hold a prompt and the report that follows the player's answer on it, so every fact on
@@ -193,8 +197,10 @@
   // first, from the top of the pile), the places of its coins.
   function drawCoins(pile, room, start, coins, takes) {
     var top = coins + takes.reduce(function (sum, each) { return sum + each.count; }, 0);
-    if (start <= mostSingles || top <= mostSingles) {
-      var places = singlesLayout(start <= mostSingles ? start : top, room);
+    if (start <= mostSingles || coins <= mostSingles) {
+      // A pile that began too big for single coins has them in the places of 60, so that
+      // every coin keeps its place for the rest of the game.
+      var places = singlesLayout(Math.min(start, mostSingles), room);
       places.slice(0, coins).forEach(function (place, i) { coin(place, pile).dataset.take = coins - i; });
       return takes.map(function (each) {
         top -= each.count;
@@ -217,12 +223,14 @@
   }
 
   // coach hears of each game's start, of the player's takes, and of the program asking for one.
-  function makePile(svg, takes, terminal, coach) {
+  function makePile(svg, takes, commands, terminal, coach) {
     var state = {
       phase: 'starting', settings: { coins: 0, most: 1, lastWins: true, userFirst: true }, start: 0, left: 0,
       userToMove: true, userTookLast: false, takes: [], serial: 0, ended: false,
     };
     var asking = false; // the program waits for the player's take
+    var commanded = false; // the program waits for a command at the menu
+    var lastLine = ''; // the last line the program wrote that was not blank
     var hinted = 0; // the take the coach suggests, marked until the player answers
     var drawn = { name: '', serial: 0, size: '' };
     var queued = false;
@@ -268,7 +276,12 @@
         var button = document.createElement('button');
         button.type = 'button';
         button.dataset.take = count;
-        button.textContent = 'Take ' + count;
+        // A narrow row shows the numbers only.
+        button.setAttribute('aria-label', 'Take ' + count);
+        var word = document.createElement('span');
+        word.className = 'word';
+        word.textContent = 'Take ';
+        button.append(word, String(count));
         takes.appendChild(button);
       }
       takes.querySelectorAll('button').forEach(function (button) {
@@ -283,9 +296,35 @@
 
     function answered() {
       asking = false;
+      commanded = false;
       hinted = 0;
       coach.asking(null);
       showTakes();
+      showCommands();
+    }
+
+    // At the menu, a button for each command that needs no number, pressable while the program
+    // waits for one.
+    function showCommands() {
+      commands.hidden = state.phase !== 'menu' || state.ended;
+      if (commands.childElementCount === 0) {
+        menuCommands.forEach(function (command) {
+          var button = document.createElement('button');
+          button.type = 'button';
+          button.dataset.command = command[0];
+          button.textContent = command[1];
+          commands.appendChild(button);
+        });
+      }
+      commands.querySelectorAll('button').forEach(function (button) { button.disabled = !commanded; });
+    }
+
+    function command(letter) {
+      if (!commanded) return;
+      var fromKeyboard = commands.contains(document.activeElement);
+      answered();
+      terminal.type('\x15' + letter + '\r');
+      if (fromKeyboard) terminal.focus();
     }
 
     function draw() {
@@ -317,6 +356,7 @@
       });
       if (state.phase === 'over' || state.ended) drawEnding(picture, room.pile, state);
       showTakes();
+      showCommands();
     }
 
     // The coins taken leave the pile towards the one who took them, each take after the one
@@ -343,6 +383,10 @@
       var button = event.target.closest('button');
       if (button) take(+button.dataset.take);
     });
+    commands.addEventListener('click', function (event) {
+      var button = event.target.closest('button');
+      if (button) command(button.dataset.command);
+    });
     svg.addEventListener('click', function (event) {
       if (event.target.dataset.take) take(+event.target.dataset.take);
     });
@@ -359,6 +403,7 @@
         var known = state.serial;
         var inGame = state.phase === 'game';
         readLine(state, text);
+        if (text.trim()) lastLine = text;
         if (!inGame && state.phase === 'game') coach.started(state.settings);
         state.takes.forEach(function (each) {
           if (each.serial > known && each.byUser) coach.userTook(each.before, each.count, state.settings);
@@ -368,8 +413,10 @@
       // The program waits for input, after the prompt.
       waiting: function (prompt) {
         asking = state.phase === 'game' && takePrompt.test(prompt);
+        commanded = state.phase === 'menu' && !state.ended && prompt === '' && menuEnd.test(lastLine);
         coach.asking(asking ? { left: state.left, most: state.settings.most, lastWins: state.settings.lastWins } : null);
         showTakes();
+        showCommands();
         // Asked again before the last take's coins have flown: pressable once they have.
         var wait = lastTake + flightMs - performance.now();
         if (asking && wait > 0) setTimeout(showTakes, wait + 1);

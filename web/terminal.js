@@ -19,6 +19,13 @@
     probe.textContent = 'W'.repeat(32);
     probe.style.cssText = 'position: absolute; visibility: hidden; white-space: pre; font-family: ' + fontFamily;
     document.body.appendChild(probe);
+    // The terminal's scrollbar, where it takes room (not on phones), lies over its last columns.
+    var scroller = document.createElement('div');
+    scroller.className = 'xterm-viewport';
+    scroller.style.cssText = 'position: absolute; visibility: hidden; width: 100px; height: 100px; overflow-y: scroll';
+    document.body.appendChild(scroller);
+    var scrollbarWidth = scroller.offsetWidth - scroller.clientWidth;
+    scroller.remove();
     function cellAt(size) {
       probe.style.fontSize = size + 'px';
       var measured = probe.getBoundingClientRect();
@@ -30,7 +37,7 @@
     }
     function size() {
       var style = getComputedStyle(box);
-      var width = box.clientWidth - parseFloat(style.paddingLeft) - parseFloat(style.paddingRight);
+      var width = box.clientWidth - parseFloat(style.paddingLeft) - parseFloat(style.paddingRight) - scrollbarWidth;
       var fontSize = usualSize;
       var cell = cellAt(fontSize);
       if (menuColumns * cell.width > width) {
@@ -55,7 +62,12 @@
       term.resize(wanted.cols, wanted.rows);
       if (following) term.scrollToBottom();
     }
-    return { size: size, apply: apply };
+    // Room for the scrollbar beside the terminal's columns, not over them.
+    function open(term) {
+      term.open(box);
+      term.element.style.paddingRight = scrollbarWidth + 'px';
+    }
+    return { size: size, apply: apply, open: open };
   }
 
   /* View: the page is the part of the window that is visible, so that an on-screen keyboard
@@ -365,7 +377,7 @@
   var pty = openpty();
   keepLinesAsLinux(pty.master.ldisc);
   term.loadAddon(pty.master);
-  term.open(box);
+  fitting.open(term);
   // Tab and Shift-Tab move the focus to the page's controls and back, as on any page; the game
   // reads a tab as a blank, so nothing is lost by not typing it.
   term.attachCustomKeyEventHandler(function (event) {
@@ -381,8 +393,8 @@
   var coach = makeCoach({ hint: byId('hint'), advice: byId('advice'), score: byId('score'), review: byId('review'),
     summary: byId('review-summary'), list: byId('your-takes'), strategy: byId('strategy') },
   rules, { hint: function (take) { pile.hint(take); }, number: window.groupDigits });
-  pile = makePile(byId('pile'), byId('takes'), { type: type, focus: function () { term.focus(); } }, coach);
-  keepFocus(['keypad', 'keypad-switch', 'pile', 'takes', 'hint'].map(byId));
+  pile = makePile(byId('pile'), byId('takes'), byId('commands'), { type: type, focus: function () { term.focus(); } }, coach);
+  keepFocus(['keypad', 'keypad-switch', 'pile', 'takes', 'commands', 'hint'].map(byId));
   var runs = makeRuns(makeProgram(document.currentScript.dataset.wasm), makeInput(pty.slave, pile), makeScreen(pty.slave),
     makeLines([say, pile.line, coach.line]), say, pile, rules);
   // Ctrl-C and Ctrl-\ end the run as SIGINT and SIGQUIT end a program, with status 128 + the signal.

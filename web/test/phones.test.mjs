@@ -146,6 +146,20 @@ describe('chromium as a phone', () => {
       await done();
     });
 
+    test(`${name}: the terminal keeps its rows from the menu to a game of ten Take buttons and back`, async () => {
+      const { page, done } = await open(device);
+      const rows = [await page.evaluate(() => window.term.rows)];
+      const rowsOnceShown = async (keys, shown) => {
+        await page.evaluate((text) => window.term.input(text), keys);
+        await page.waitForFunction(shown, { timeout: patience });
+        rows.push(await page.evaluate(() => window.term.rows));
+      };
+      await rowsOnceShown('m\r10\rp\r', () => document.querySelectorAll('#takes button:enabled').length === 10);
+      await rowsOnceShown('\x03\r', () => !document.getElementById('commands').hidden);
+      assert.deepEqual(rows, [rows[0], rows[0], rows[0]]);
+      await done();
+    });
+
     test(`${name}: a whole game by text inserted without key events`, async () => {
       const { page, done } = await open(device);
       await play(page, game.map((step) => ({ keys: step.keys.replace('12\x7f\x7f', '') })), insertText);

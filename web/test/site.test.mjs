@@ -258,6 +258,77 @@ for (const [name, options] of Object.entries(browsers)) {
       await close(page);
     });
 
+    test('the menu\'s commands are buttons, pressable only while the menu waits', async () => {
+      const page = await open();
+      await waitForScreen(page, menuScreen());
+      const native = onLinuxTerminal(keys('l\r', 'c\r', 'q\r'));
+      await page.click('#commands button[data-command="l"]');
+      await waitForScreen(page, native.snapshots[1]);
+      await page.waitForFunction(() => !document.querySelector('#commands button').disabled, { timeout: patience });
+      await page.click('#commands button[data-command="c"]');
+      await waitForScreen(page, native.snapshots[2]);
+      await typeKeys(page, 'n\r');
+      await page.waitForFunction(() => document.querySelector('#commands button').disabled, { timeout: patience });
+      await typeKeys(page, '5\rp\r');
+      await page.waitForFunction(() => document.getElementById('commands').hidden && !document.getElementById('takes').hidden,
+        { timeout: patience });
+      await close(page);
+    });
+
+    test('a pile that begins above 60 coins keeps each coin in its place once it is drawn coin by coin', async () => {
+      const page = await open();
+      await typeKeys(page, 'n\r70\rm\r10\rp\r');
+      // The bottom coin, drawn first, at two takes of the player's.
+      const bottomCoin = async (from) => (await page.waitForFunction((before) => {
+        const label = document.getElementById('pile').getAttribute('aria-label') || '';
+        const left = Number(/^(\d+) coins;.*your turn$/.exec(label)?.[1]);
+        const coin = document.querySelector('#pile .coin[data-take]');
+        return left && left < before && left <= 60 && coin && { left, at: ['cx', 'cy', 'rx'].map((key) => coin.getAttribute(key)) };
+      }, { timeout: patience }, from)).jsonValue();
+      await typeKeys(page, '10\r');
+      const first = await bottomCoin(70);
+      await typeKeys(page, '1\r');
+      const second = await bottomCoin(first.left);
+      assert.deepEqual(second.at, first.at, `at ${first.left} and ${second.left} coins`);
+      await close(page);
+    });
+
+    test('the terminal\'s scrollbar lies beside its columns, not over them', async () => {
+      const page = await open();
+      await waitForScreen(page, menuScreen());
+      const edges = await page.evaluate(() => {
+        const viewport = document.querySelector('.xterm-viewport');
+        return { screen: document.querySelector('.xterm-screen').getBoundingClientRect().right,
+          scrollbar: viewport.getBoundingClientRect().left + viewport.clientWidth };
+      });
+      assert.ok(edges.screen <= edges.scrollbar + 0.5, JSON.stringify(edges));
+      await close(page);
+    });
+
+    // Forced colours with a light palette and a dark one: every word of the picture, and the
+    // rings of the coins that may be taken, at 4.5:1 at least against the page.
+    for (const scheme of ['light', 'dark']) {
+      test(`under forced colours, ${scheme}, the picture keeps its words and rings`, { skip: name !== 'chromium' && 'Chromium emulates forced colours' }, async () => {
+        // Through the debugging protocol, as Puppeteer's own call knows no forced colours.
+        const page = await open(async (p) => (await p.createCDPSession()).send('Emulation.setEmulatedMedia',
+          { features: [{ name: 'forced-colors', value: 'active' }, { name: 'prefers-color-scheme', value: scheme }] }));
+        await typeKeys(page, 'p\r');
+        await waitForPile(page, yourTake('12'));
+        const low = await page.evaluate(() => {
+          const rgb = (colour) => colour.match(/[\d.]+/g).slice(0, 3).map(Number);
+          const luminance = (colour) => rgb(colour).map((c) => c / 255).map((c) => (c <= 0.03928 ? c / 12.92 : ((c + 0.055) / 1.055) ** 2.4))
+            .reduce((sum, c, i) => sum + c * [0.2126, 0.7152, 0.0722][i], 0);
+          const contrast = (a, b) => { const [x, y] = [luminance(a), luminance(b)].sort((p, q) => q - p); return (x + 0.05) / (y + 0.05); };
+          const page = getComputedStyle(document.body).backgroundColor;
+          const parts = [...document.querySelectorAll('#pile text')].map((text) => [text.textContent, getComputedStyle(text).fill]);
+          parts.push(...[...document.querySelectorAll('#pile .coin.takable')].map((coin) => ['a ring', getComputedStyle(coin).stroke]));
+          return parts.map(([what, colour]) => [what, contrast(colour, page).toFixed(1)]).filter(([, ratio]) => ratio < 4.5);
+        });
+        assert.deepEqual(low, []);
+        await close(page);
+      });
+    }
+
     test('Ctrl-C in a game, then Enter: the pile shows the fresh run\'s menu', async () => {
       const page = await open();
       const native = await play(page, keys('n\r', '7\r', 'p\r', '\x03'));

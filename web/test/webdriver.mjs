@@ -61,6 +61,9 @@ export async function newSession(driver) {
       const element = await session('POST', '/element', { using: 'css selector', value: selector });
       await session('POST', `/element/${element[elementKey]}/value`, { text });
     },
+    // The window's outer size, and a new one.
+    size: () => session('GET', '/window/rect'),
+    resize: (width, height) => session('POST', '/window/rect', { width, height }),
     close: () => session('DELETE', ''),
   };
   return page;

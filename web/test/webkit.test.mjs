@@ -97,6 +97,29 @@ describe('webkit', () => {
     assert.equal(await page.evaluate(() => document.getElementById('score').textContent), 'You 0 · Computer 1');
   });
 
+  // Every coin, both players and the words inside the picture's box, and the box inside the view.
+  for (const [shape, width, height] of [['portrait', 600, 900], ['landscape', 900, 600]]) {
+    test(`the whole picture shows in ${shape}`, async () => {
+      const usual = await page.size();
+      await page.resize(width, height);
+      await open();
+      const outside = await waitUntil(() => {
+        const pile = document.getElementById('pile');
+        const parts = [...pile.querySelectorAll('.coin, text')];
+        // The menu's twelve coins, the words on a line or more, and the two players.
+        if (!pile.classList.contains('known') || parts.length < 12 + 1 + 2) return false;
+        const box = pile.getBoundingClientRect();
+        const within = (rect, room) => rect.left >= room.left - 1 && rect.right <= room.right + 1 && rect.top >= room.top - 1
+          && rect.bottom <= room.bottom + 1;
+        const view = { left: 0, top: 0, right: innerWidth, bottom: innerHeight };
+        return [within(box, view) ? [] : [`the picture ${JSON.stringify(box)}`],
+          ...parts.filter((part) => !within(part.getBoundingClientRect(), box)).map((part) => part.textContent || 'a coin')].flat();
+      });
+      await page.resize(usual.width, usual.height);
+      assert.deepEqual(outside, []);
+    });
+  }
+
   test('a whole game on the keypad, the transcript exact', async () => {
     await open();
     await page.clickOn(() => document.getElementById('keypad-switch'));
