@@ -332,6 +332,7 @@
       if (state.phase === 'starting') return;
       var width = Math.round(area.width);
       var height = Math.round(area.height);
+      if (width === 0 || height === 0) return; // left out of the layout: nothing to draw into
       var name = describe(state);
       var size = width + 'x' + height;
       var inGame = state.phase === 'game' || state.phase === 'over';
@@ -374,8 +375,8 @@
     }
 
     function redraw() {
-      // Drawn just after the next frame, which is the terminal's to show what the program wrote.
-      if (!queued) requestAnimationFrame(function () { setTimeout(draw, 0); });
+      // Drawn in the frame that shows what the terminal has taken in, after the terminal's own drawing.
+      if (!queued) requestAnimationFrame(draw);
       queued = true;
     }
 

@@ -136,24 +136,51 @@
     };
   }
 
-  /* Lines: what the program writes, a line at a time, to each listener: a line once it is written
-     whole, and the line begun once the program waits for input (its prompt). */
-  function makeLines(listeners) {
+  /* Pace: what the page shows beside the terminal keeps pace with it. The pty hands the
+     terminal its output a piece at a time; later(then) calls then once the terminal has taken in
+     every byte handed to the pty so far, in the order asked. */
+  function makePace(ldisc, term) {
+    var handed = 0;
+    var parsed = 0;
+    var queue = [];
+    ldisc.onWriteToLower(function (bytes) { handed += bytes.length; });
+    var write = term.write.bind(term);
+    term.write = function (data, callback) {
+      write(data, function () {
+        parsed += data.length;
+        while (queue.length > 0 && queue[0].at <= parsed) queue.shift().then();
+        if (callback) callback();
+      });
+    };
+    return function later(then) {
+      if (parsed >= handed) then();
+      else queue.push({ at: handed, then: then });
+    };
+  }
+
+  /* Lines: what the program writes, a line at a time, to each listener once the terminal shows
+     it: a line once it is written whole, and the line begun once the program waits for input
+     (its prompt). */
+  function makeLines(listeners, later) {
     var decoder = new TextDecoder();
     var begun = '';
-    function tell(line) {
-      listeners.forEach(function (listen) { listen(line); });
+    function tell(lines) {
+      later(function () {
+        lines.forEach(function (line) {
+          listeners.forEach(function (listen) { listen(line); });
+        });
+      });
     }
     function hear(bytes) {
       var lines = (begun + decoder.decode(bytes, { stream: true })).split('\n');
       begun = lines.pop();
-      lines.forEach(tell);
+      tell(lines);
     }
     // Tells the line begun, and returns it.
     function flush() {
       var line = begun;
       begun = '';
-      if (line) tell(line);
+      if (line) tell([line]);
       return line;
     }
     return { hear: hear, flush: flush };
@@ -192,7 +219,7 @@
 
   /* Input: lines typed and not yet read, in order; null stands for an end of input. The
      program's waiting for one and its coming are told to the listener's waiting and answered. */
-  function makeInput(slave, listener) {
+  function makeInput(slave, listener, later) {
     var typed = [];
     var waiting = null;
     slave.onReadable(function () {
@@ -222,7 +249,11 @@
           serve();
         } else {
           waiting = serve;
-          if (prompt !== undefined) listener.waiting(prompt);
+          if (prompt === undefined) return;
+          // Told once the prompt shows, if the read still waits then.
+          later(function () {
+            if (waiting === serve) listener.waiting(prompt);
+          });
         }
       });
     }
@@ -267,7 +298,7 @@
 
   /* Runs: one run of the program at a time on the terminal; when it ends, the page says so with
      its exit status, tells the pile, and Enter starts a fresh one. */
-  function makeRuns(program, input, screen, lines, say, pile, rules) {
+  function makeRuns(program, input, screen, lines, later, say, pile, rules) {
     var run = 0; // the run now on the terminal; 0 between runs
     var runs = 0;
     function play() {
@@ -311,13 +342,13 @@
     function sayOwn(text) {
       screen.line(text);
       lines.flush();
-      say(text);
+      later(function () { say(text); });
     }
     function finish(status) {
       run = 0;
       rules.use(null);
       input.abandon();
-      pile.ended();
+      later(pile.ended);
       sayOwn('[lastcoin ended with status ' + status + '; press Enter to play again]');
       awaitEnter();
     }
@@ -395,8 +426,9 @@
   rules, { hint: function (take) { pile.hint(take); }, number: window.groupDigits });
   pile = makePile(byId('pile'), byId('takes'), byId('commands'), { type: type, focus: function () { term.focus(); } }, coach);
   keepFocus(['keypad', 'keypad-switch', 'pile', 'takes', 'commands', 'hint'].map(byId));
-  var runs = makeRuns(makeProgram(document.currentScript.dataset.wasm), makeInput(pty.slave, pile), makeScreen(pty.slave),
-    makeLines([say, pile.line, coach.line]), say, pile, rules);
+  var later = makePace(pty.master.ldisc, term);
+  var runs = makeRuns(makeProgram(document.currentScript.dataset.wasm), makeInput(pty.slave, pile, later), makeScreen(pty.slave),
+    makeLines([say, pile.line, coach.line], later), later, say, pile, rules);
   // Ctrl-C and Ctrl-\ end the run as SIGINT and SIGQUIT end a program, with status 128 + the signal.
   var signalNumbers = { SIGINT: 2, SIGQUIT: 3 };
   pty.slave.onSignal(function (signal) {

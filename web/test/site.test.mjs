@@ -329,6 +329,62 @@ for (const [name, options] of Object.entries(browsers)) {
       });
     }
 
+    // Watched every frame of a pasted game, on a fast screen and on a slow one (every write
+    // waiting): the Take buttons pressable only while the take prompt is on the cursor's row, and
+    // the picture never ahead of the terminal nor behind it for more than a frame.
+    for (const [screen, coins, outputWindow] of [['a fast', 3000, undefined], ['a slow', 300, 0]]) {
+      test(`in a pasted game on ${screen} screen the picture keeps pace with the terminal, frame by frame`, async () => {
+        const page = await open(outputWindow !== undefined
+          && ((p) => p.evaluateOnNewDocument((bytes) => { window.lastcoinOutputWindow = bytes; }, outputWindow)));
+        await waitForScreen(page, menuScreen());
+        const watching = page.evaluate(() => new Promise((resolve) => {
+          const faults = [];
+          let lastShown = null;
+          let frames = 0;
+          // The coins the last report on the terminal leaves, its rows wrapped joined; the line
+          // being written, at the cursor, is not yet read by anyone.
+          const coinsOnScreen = () => {
+            const buffer = window.term.buffer.active;
+            let begun = buffer.baseY + buffer.cursorY;
+            while (begun > 0 && buffer.getLine(begun).isWrapped) begun--;
+            let text = '';
+            for (let i = begun - 1; i >= 0; i--) {
+              const line = buffer.getLine(i);
+              text = line.translateToString(true) + text;
+              if (line.isWrapped) continue;
+              const found = /now (\d+) coins are left|(took the last coin)|Number of conins/.exec(text);
+              if (found) return found[1] ? +found[1] : found[2] ? 0 : null;
+              text = '';
+            }
+            return null;
+          };
+          (function watch() {
+            frames++;
+            const buffer = window.term.buffer.active;
+            const cursorRow = buffer.getLine(buffer.baseY + buffer.cursorY).translateToString(true);
+            const pressable = document.querySelector('#takes button:enabled') !== null;
+            if (pressable && !cursorRow.includes('How many coins do you want to take?')) faults.push(`pressable at "${cursorRow}"`);
+            const label = document.getElementById('pile').getAttribute('aria-label') || '';
+            const shown = coinsOnScreen();
+            const drawn = /^([\d,]+) coins?;/.exec(label);
+            if (shown !== null && drawn && label.includes(' a turn') && !label.endsWith('you move first') && !label.endsWith('moves first')) {
+              const coins = +drawn[1].replace(/,/g, '');
+              if (coins < shown) faults.push(`the picture shows ${coins} coins, the terminal ${shown}`);
+              else if (lastShown !== null && coins > lastShown) faults.push(`the picture shows ${coins} coins, the terminal ${lastShown} then ${shown}`);
+            }
+            lastShown = shown;
+            if (label.endsWith('lastcoin has ended')) resolve({ faults, frames });
+            else requestAnimationFrame(watch);
+          })();
+        }));
+        await pasteKeys(page, `n\r${coins}\rm\r1\rp\r` + '1\r'.repeat(coins / 2) + 'c\rq\r');
+        const { faults, frames } = await watching;
+        assert.ok(frames > 10, `${frames} frames`);
+        assert.deepEqual(faults, []);
+        await close(page);
+      });
+    }
+
     test('Ctrl-C in a game, then Enter: the pile shows the fresh run\'s menu', async () => {
       const page = await open();
       const native = await play(page, keys('n\r', '7\r', 'p\r', '\x03'));
