@@ -243,6 +243,15 @@
       return asking && performance.now() - lastTake >= flightMs;
     }
 
+    // Asked again before the last take's coins have flown: pressable once they have, however
+    // early a timer fires.
+    function pressableSoon() {
+      var wait = lastTake + flightMs - performance.now();
+      if (!asking) return;
+      if (wait > 0) setTimeout(pressableSoon, wait + 1);
+      else showTakes();
+    }
+
     function mostAsked() {
       return asking ? Math.min(state.settings.most, state.left) : 0;
     }
@@ -418,9 +427,7 @@
         coach.asking(asking ? { left: state.left, most: state.settings.most, lastWins: state.settings.lastWins } : null);
         showTakes();
         showCommands();
-        // Asked again before the last take's coins have flown: pressable once they have.
-        var wait = lastTake + flightMs - performance.now();
-        if (asking && wait > 0) setTimeout(showTakes, wait + 1);
+        pressableSoon();
       },
       // Marks the coins of the take the coach suggests, and its Take button.
       hint: function (take) {

@@ -145,8 +145,9 @@
     var queue = [];
     ldisc.onWriteToLower(function (bytes) { handed += bytes.length; });
     var write = term.write.bind(term);
+    var shown = makeC1Shown();
     term.write = function (data, callback) {
-      write(data, function () {
+      write(shown(data), function () {
         parsed += data.length;
         while (queue.length > 0 && queue[0].at <= parsed) queue.shift().then();
         if (callback) callback();
@@ -155,6 +156,31 @@
     return function later(then) {
       if (parsed >= handed) then();
       else queue.push({ at: handed, then: then });
+    };
+  }
+
+  /* C1 controls (U+0080 to U+009F), which a paste or a key can put in the echo, reach the
+     terminal as cat -v shows them (U+009B as M-^[), never as the controls the terminal would act
+     on. Their UTF-8 form is C2 80 to C2 9F; a C2 that ends a piece waits for the next. */
+  function makeC1Shown() {
+    var held = false;
+    return function shown(bytes) {
+      if (!held && bytes.indexOf(0xc2) === -1) return bytes;
+      var out = [];
+      for (var i = 0; i < bytes.length; i++) {
+        var byte = bytes[i];
+        if (held) {
+          held = false;
+          if (byte >= 0x80 && byte <= 0x9f) {
+            out.push(77, 45, 94, byte - 0x40); // M-^ and the letter
+            continue;
+          }
+          out.push(0xc2);
+        }
+        if (byte === 0xc2) held = true;
+        else out.push(byte);
+      }
+      return Uint8Array.from(out);
     };
   }
 
@@ -201,17 +227,43 @@
   }
 
   /* Program: fetched once and instantiated afresh for each run; after a run that failed (a
-     failed fetch, or a download cut short that does not compile) the next run fetches it again.
-     The single-file page has it inside lastcoin.js, and no file to fetch. */
+     failed fetch, a download that stalled, or one cut short that does not compile) the next run
+     fetches it again. The single-file page has it inside lastcoin.js, and no file to fetch. */
   function makeProgram(wasm) {
+    // A page may set window.lastcoinStallSeconds before this script runs (the tests do).
+    var stallSeconds = typeof window.lastcoinStallSeconds === 'number' ? window.lastcoinStallSeconds : 20;
     var program = null;
-    function load() {
-      if (!program) {
-        program = !wasm ? Promise.resolve(undefined) : fetch(wasm).then(function (response) {
-          if (!response.ok) throw new Error(wasm + ': ' + response.status);
-          return response.arrayBuffer();
-        });
+    // The file's bytes, given up once nothing has come for stallSeconds.
+    function download() {
+      var controller = new AbortController();
+      var timer = 0;
+      var stalled = false;
+      function watch() {
+        clearTimeout(timer);
+        timer = setTimeout(function () {
+          stalled = true;
+          controller.abort();
+        }, stallSeconds * 1000);
       }
+      watch();
+      return fetch(wasm, { signal: controller.signal }).then(function (response) {
+        if (!response.ok) throw new Error(wasm + ': the server answered ' + response.status);
+        var reader = response.body.getReader();
+        var parts = [];
+        return (function next() {
+          return reader.read().then(function (chunk) {
+            if (chunk.done) return new Blob(parts).arrayBuffer();
+            watch();
+            parts.push(chunk.value);
+            return next();
+          });
+        })();
+      }).catch(function (error) {
+        throw stalled ? new Error(wasm + ': nothing came for ' + stallSeconds + ' s') : error;
+      }).finally(function () { clearTimeout(timer); });
+    }
+    function load() {
+      if (!program) program = !wasm ? Promise.resolve(undefined) : download();
       return program;
     }
     return { load: load, forget: function () { program = null; } };
@@ -293,7 +345,13 @@
       slave.write((atLineStart ? '' : '\n') + text + '\n');
       atLineStart = true;
     }
-    return { program: program, line: line, echoed: function () { atLineStart = false; } };
+    // A fresh run starts on a terminal in its first state, the screen and the cursor kept: the
+    // normal screen, plain attributes, no insert mode, normal cursor keys, the cursor shown, no
+    // bracketed paste, the ASCII character set.
+    function reset() {
+      slave.write('\x1b[?1047l\x1b[0m\x1b[4l\x1b[?1l\x1b[?25h\x1b[?2004l\x1b(B');
+    }
+    return { program: program, line: line, reset: reset, echoed: function () { atLineStart = false; } };
   }
 
   /* Runs: one run of the program at a time on the terminal; when it ends, the page says so with
@@ -301,8 +359,14 @@
   function makeRuns(program, input, screen, lines, later, say, pile, rules) {
     var run = 0; // the run now on the terminal; 0 between runs
     var runs = 0;
+    // The page's "Loading lastcoin..." goes once the first program has come, or failed to.
+    function loaded() {
+      var loading = document.getElementById('loading');
+      if (loading) loading.remove();
+    }
     function play() {
       var self = (run = ++runs);
+      screen.reset();
       // A run ended by Ctrl-C while it loaded or waited gets no more input and shows nothing.
       var current = function () { return run === self; };
       program.load()
@@ -324,6 +388,7 @@
         })
         .then(function (instance) {
           if (!current()) return undefined;
+          loaded();
           rules.use(instance);
           return instance.ccall('main', 'number', [], [], { async: true });
         })
@@ -331,9 +396,11 @@
           if (current()) finish(status);
         })
         .catch(function (error) {
+          // A run ended by Ctrl-C has given up its download already.
+          if (!current()) return;
+          loaded();
           console.error(error);
           program.forget();
-          if (!current()) return;
           sayOwn('lastcoin could not run: ' + error.message);
           finish(1);
         });

@@ -143,14 +143,68 @@ describe('chromium', () => {
       else request.continue();
     });
     await page.goto(origin + '/');
-    await waitForScreen(page, ['lastcoin could not run: lastcoin.wasm: 404', ended(1)]);
+    await waitForScreen(page, ['lastcoin could not run: lastcoin.wasm: the server answered 404', ended(1)]);
     failing = false;
     await typeKeys(page, '\r');
-    await waitForScreen(page, ['lastcoin could not run: lastcoin.wasm: 404', ended(1), '', ...menuScreen()]);
+    await waitForScreen(page, ['lastcoin could not run: lastcoin.wasm: the server answered 404', ended(1), '', ...menuScreen()]);
     await done();
     await stop();
     // The failed fetch is reported, and nothing else is.
     assert.ok(problems.length > 0 && problems.every((problem) => /404|lastcoin\.wasm/.test(problem)), problems.join('\n'));
+  });
+
+  // Each script failing in its way on a first visit: the page names it and why, and Enter loads
+  // the page again, which plays once the host serves the script.
+  const scriptFailures = [
+    ['xterm.js', { status: 404, body: '' }, 'the server answered 404 Not Found'],
+    ['xterm-pty.js', { status: 500, body: '' }, 'the server answered 500 Internal Server Error'],
+    ['pile.js', { status: 200, contentType: 'text/plain', headers: { 'X-Content-Type-Options': 'nosniff' }, body: 'x' },
+      'it came as text/plain, not as JavaScript'],
+    ['terminal.js', { status: 404, body: '' }, 'the server answered 404 Not Found'],
+    ['coach.js', { status: 404, body: '' }, 'the server answered 404 Not Found'],
+  ];
+  for (const [file, answer, why] of scriptFailures) {
+    test(`${file} that does not load is named, and Enter loads the page again`, async () => {
+      const { origin, stop } = await served();
+      const { page, problems, done } = await freshPage();
+      let failing = true;
+      await page.setRequestInterception(true);
+      page.on('request', (request) => {
+        if (failing && new URL(request.url()).pathname === `/${file}`) request.respond(answer);
+        else request.continue();
+      });
+      await page.goto(origin + '/');
+      await page.waitForFunction((text) => document.getElementById('loading')?.textContent === text, { timeout: patience },
+        `lastcoin could not load ${file}: ${why}. Try again`);
+      failing = false;
+      await Promise.all([page.waitForNavigation(), page.keyboard.press('Enter')]);
+      await waitForScreen(page, menuScreen());
+      assert.equal(await page.$('#loading'), null);
+      await done();
+      await stop();
+      assert.ok(problems.every((problem) => problem.includes(file) || /is not defined|MIME|404|500/.test(problem)), problems.join('\n'));
+    });
+  }
+
+  test('a download that stalls is given up with a message, and Enter fetches it again', async () => {
+    const { origin, stop } = await served();
+    const { page, problems, done } = await freshPage();
+    let stalling = true;
+    await page.evaluateOnNewDocument(() => { window.lastcoinStallSeconds = 1; });
+    await page.setRequestInterception(true);
+    page.on('request', (request) => {
+      if (!(request.url().endsWith('.wasm') && stalling)) request.continue();
+    });
+    await page.goto(origin + '/', { waitUntil: 'domcontentloaded' });
+    assert.equal(await page.$eval('#loading', (loading) => loading.textContent), 'Loading lastcoin...');
+    const failed = 'lastcoin could not run: lastcoin.wasm: nothing came for 1 s';
+    await waitForScreen(page, [failed, ended(1)]);
+    stalling = false;
+    await typeKeys(page, '\r');
+    await waitForScreen(page, [failed, ended(1), '', ...menuScreen()]);
+    await done();
+    await stop();
+    assert.ok(problems.every((problem) => /nothing came|wasm/.test(problem)), problems.join('\n'));
   });
 
   test('a download cut short is fetched again when Enter is pressed', async () => {

@@ -385,6 +385,42 @@ for (const [name, options] of Object.entries(browsers)) {
       });
     }
 
+    // No cell of the terminal is hidden (as SGR 8 would hide it).
+    const hiddenCells = (page) => page.evaluate(() => {
+      const buffer = window.term.buffer.active;
+      let hidden = 0;
+      for (let y = 0; y < buffer.length; y++) {
+        for (let x = 0; x < window.term.cols; x++) if (buffer.getLine(y).getCell(x)?.isInvisible()) hidden++;
+      }
+      return hidden;
+    });
+
+    test('C1 controls typed or pasted are echoed as cat -v shows them, and the terminal never acts on them', async () => {
+      const page = await open();
+      await waitForScreen(page, menuScreen());
+      // CSI 6 n would make the terminal type a cursor report into the game; CSI 8 m would hide what follows.
+      await pasteKeys(page, '\u009b6n\u009b8m');
+      await page.waitForFunction(() => {
+        const buffer = window.term.buffer.active;
+        return buffer.getLine(buffer.baseY + buffer.cursorY).translateToString(true) === 'M-^[6nM-^[8m';
+      }, { timeout: patience });
+      await new Promise((resolve) => setTimeout(resolve, 300));
+      assert.deepEqual((await screenRows(page)).filter((row) => /\d;\d+R/.test(row)), [], 'no cursor report was typed');
+      assert.equal(await hiddenCells(page), 0);
+      await close(page);
+    });
+
+    test('a fresh run starts on a terminal in its first state', async () => {
+      const page = await open();
+      const native = await play(page, keys('q\r'));
+      // A state an earlier run might have left: text hidden, and the alternate screen.
+      await page.evaluate(() => window.term.write('\x1b[8m'));
+      await typeKeys(page, '\r');
+      await waitForScreen(page, [...endedScreen(native), '', ...native.snapshots[0]]);
+      assert.equal(await hiddenCells(page), 0);
+      await close(page);
+    });
+
     test('Ctrl-C in a game, then Enter: the pile shows the fresh run\'s menu', async () => {
       const page = await open();
       const native = await play(page, keys('n\r', '7\r', 'p\r', '\x03'));
