@@ -16,10 +16,20 @@ if(CMAKE_CXX_COMPILER_ID MATCHES "Clang" AND NOT MSVC)
   set(CMAKE_REQUIRED_FLAGS "-Werror=unused-command-line-argument")
 endif()
 
-# The flags the build is given (a distribution's CXXFLAGS and LDFLAGS among them): whatever
-# they already say of a protection is left as they say it.
-string(TOUPPER "${CMAKE_BUILD_TYPE}" build_type)
-set(given_flags "${CMAKE_CXX_FLAGS} ${CMAKE_CXX_FLAGS_${build_type}} ${CMAKE_EXE_LINKER_FLAGS} ${CMAKE_EXE_LINKER_FLAGS_${build_type}}")
+# The flags the build is given (a distribution's CXXFLAGS and LDFLAGS among them), for the
+# build type or, with a generator of several configurations, for each: whatever they already
+# say of a protection is left as they say it.
+set(given_flags "${CMAKE_CXX_FLAGS} ${CMAKE_EXE_LINKER_FLAGS}")
+get_property(multi_config GLOBAL PROPERTY GENERATOR_IS_MULTI_CONFIG)
+if(multi_config)
+  set(configurations ${CMAKE_CONFIGURATION_TYPES})
+else()
+  set(configurations ${CMAKE_BUILD_TYPE})
+endif()
+foreach(configuration IN LISTS configurations)
+  string(TOUPPER "${configuration}" build_type)
+  string(APPEND given_flags " ${CMAKE_CXX_FLAGS_${build_type}} ${CMAKE_EXE_LINKER_FLAGS_${build_type}}")
+endforeach()
 
 # Appends the flag to the list when the given flags say nothing that matches the pattern and the
 # compiler or the linker takes it.

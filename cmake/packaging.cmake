@@ -70,7 +70,4 @@ set(CPACK_RPM_SPEC_MORE_DEFINE "%define packager ${LASTCOIN_MAINTAINER}
 %define clamp_mtime_to_source_date_epoch 1
 %define _build_id_links none")
 
-set(CPACK_SOURCE_GENERATOR TGZ)
-set(CPACK_SOURCE_IGNORE_FILES "/\\\\.git/" "/build[^/]*/" "/dist/" "/node_modules/")
-
 include(CPack)

@@ -248,7 +248,7 @@ for entry in "${stages[@]}"; do
   state[$name]=waiting
 done
 started=$SECONDS
-all_passed=0 all_failed=0 all_skipped=0 failed_stages=()
+all_passed=0 all_failed=0 all_skipped=0 failed_stages=() counts=()
 
 start() { # name
   local name=$1
@@ -266,6 +266,7 @@ report() { # name, status
   counted=""
   if [ $((passed + failed + skipped)) -gt 0 ]; then
     counted="$passed of $((passed + failed)) tests passed$([ "$skipped" -eq 0 ] || echo ", $skipped skipped"); "
+    counts+=("$name $((passed + failed + skipped))")
   fi
   said=$(sed -n 's/^summary: //p' "$logs/$name.log" | tail -n 1)
   [ -z "$said" ] || counted+="$said; "
@@ -328,5 +329,8 @@ done
 
 [ ${#failed_stages[@]} -eq 0 ] || echo "Failed: ${failed_stages[*]}, after $((SECONDS - started)) s"
 [ ${#failed_stages[@]} -gt 0 ] || echo "Every stage passed in $((SECONDS - started)) s."
+# The same C++ tests run in each build that counts them; the sum says how many runs there were.
+counted=$(IFS=,; echo "${counts[*]}")
+echo "Counted, by stage (each C++ build runs the same tests): ${counted//,/, }"
 echo "$all_passed passed, $all_failed failed$([ "$all_skipped" -eq 0 ] || echo ", $all_skipped skipped")"
 [ ${#failed_stages[@]} -eq 0 ]

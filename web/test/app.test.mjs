@@ -17,8 +17,8 @@ assert.ok(site, 'LASTCOIN_SITE must name the site');
 // Each test gets its own server, so its own origin, and no worker of another test's. Servers a
 // failed test leaves open are closed at the end, so that the run ends.
 const servers = new Set();
-async function served(folder = site) {
-  const server = await serve(folder, { asHosts: true });
+async function served(folder = site, options = {}) {
+  const server = await serve(folder, { asHosts: true, ...options });
   servers.add(server);
   const stop = () => new Promise((resolve) => {
     servers.delete(server);
@@ -121,7 +121,7 @@ describe('chromium', () => {
     assert.doesNotMatch(await page.title(), /^New: /);
     await page.waitForFunction(async (old) => {
       const names = await caches.keys();
-      return names.includes('lastcoin-new') && !names.includes(old);
+      return names.some((name) => name.startsWith('lastcoin-new ')) && !names.includes(old);
     }, { timeout: patience }, first);
     await page.reload();
     assert.match(await page.title(), /^New: /);
@@ -129,6 +129,96 @@ describe('chromium', () => {
     assert.ok(await page.evaluate(() => caches.has('another-app')), 'another app\'s cache is kept');
     await done();
     await stop();
+    fs.rmSync(copy, { recursive: true });
+    assert.deepEqual(problems, []);
+  });
+
+  // Offline after the first visit, on hosts that answer in their own ways.
+  for (const [host, options] of [['with Vary: Accept', { vary: 'Accept' }], ['with Vary: User-Agent', { vary: 'User-Agent' }],
+    ['that sends index.html to ./', { redirectIndex: true }]]) {
+    test(`a game plays with the server gone, on a host ${host}`, async () => {
+      const { origin, stop } = await served(site, options);
+      const { page, problems, done } = await freshPage();
+      await page.goto(origin + '/');
+      await workerReady(page);
+      // The address of the page itself, which the host sends elsewhere, is answered by the worker.
+      if (options.redirectIndex) {
+        await page.goto(origin + '/index.html');
+        await waitForScreen(page, menuScreen());
+      }
+      await stop();
+      await page.reload();
+      await play(page, keys('n\r', '3\r', 'p\r', '3\r', 'c\r', 'q\r'));
+      await done();
+      assert.deepEqual(problems, []);
+    });
+  }
+
+  test('a cache cleared while the worker runs is filled again, and the site then plays offline', async () => {
+    const { origin, stop } = await served();
+    const { page, problems, done } = await freshPage();
+    await page.goto(origin + '/');
+    const [name] = await workerReady(page);
+    await page.evaluate((cache) => caches.delete(cache), name);
+    await page.reload();
+    await waitForScreen(page, menuScreen());
+    await stop();
+    await page.reload();
+    await play(page, keys('q\r'));
+    await done();
+    assert.deepEqual(problems, []);
+  });
+
+  test('two copies of the site on one origin, at / and at /a/b/, keep their own caches', async () => {
+    const copy = fs.mkdtempSync(path.join(os.tmpdir(), 'lastcoin-site-'));
+    fs.cpSync(site, copy, { recursive: true });
+    fs.cpSync(site, path.join(copy, 'a', 'b'), { recursive: true });
+    newSiteVersion(path.join(copy, 'a', 'b'), 'other', (text) => text.replace('<title>', '<title>Other: '));
+    const { origin, stop } = await served(copy);
+    const { page, problems, done } = await freshPage();
+    for (const at of ['/', '/a/b/']) {
+      await page.goto(origin + at);
+      await page.waitForFunction(async (scope) => (await navigator.serviceWorker.getRegistration())?.scope === scope
+        && (await navigator.serviceWorker.getRegistration()).active !== null, { timeout: patience }, origin + at);
+    }
+    await page.waitForFunction(async () => (await caches.keys()).filter((name) => name.startsWith('lastcoin-')).length === 2,
+      { timeout: patience });
+    await stop();
+    for (const at of ['/', '/a/b/']) {
+      await page.goto(origin + at);
+      await play(page, keys('q\r'));
+    }
+    await done();
+    fs.rmSync(copy, { recursive: true });
+    assert.deepEqual(problems, []);
+  });
+
+  test('a worker changed in nothing it keeps leaves the live cache, even when the files it would fetch are bad', async () => {
+    const copy = fs.mkdtempSync(path.join(os.tmpdir(), 'lastcoin-site-'));
+    fs.cpSync(site, copy, { recursive: true });
+    const { origin, stop } = await served(copy);
+    const { page, problems, done } = await freshPage();
+    await page.goto(origin + '/');
+    const kept = await workerReady(page);
+    fs.appendFileSync(path.join(copy, 'sw.js'), '// changed\n');
+    fs.appendFileSync(path.join(copy, 'NOTICES.txt'), 'cut');
+    await page.evaluate(async () => {
+      const registration = await navigator.serviceWorker.getRegistration();
+      await registration.update().catch(() => {});
+      const worker = registration.installing;
+      if (worker) {
+        await new Promise((resolve) => {
+          const settled = () => ['redundant', 'activated'].includes(worker.state) && resolve();
+          worker.addEventListener('statechange', settled);
+          settled();
+        });
+      }
+    });
+    assert.deepEqual(await page.evaluate(async () => (await caches.keys()).filter((name) => name.startsWith('lastcoin-'))), kept);
+    await stop();
+    await page.reload();
+    await play(page, keys('q\r'));
+    await done();
     fs.rmSync(copy, { recursive: true });
     assert.deepEqual(problems, []);
   });

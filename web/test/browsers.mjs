@@ -36,11 +36,18 @@ const types = {
 
 // Serves the folder as any static host would, with no special headers, or as the common
 // static hosts do, gzipped, cached for ten minutes and revalidated by content ({ asHosts: true }),
-// each answer given after the latency in milliseconds; resolves with the server, its origin set.
-export function serve(folder, { asHosts = false, latency = 0 } = {}) {
+// each answer given after the latency in milliseconds, with vary added to its Vary header, and
+// index.html redirected to its folder where redirectIndex asks; resolves with the server, its
+// origin set.
+export function serve(folder, { asHosts = false, latency = 0, vary = '', redirectIndex = false } = {}) {
   const root = path.resolve(folder);
   const answer = (request, response) => {
     const name = decodeURIComponent(new URL(request.url, 'http://host').pathname);
+    // As some hosts do: an index.html is sent to its folder's address.
+    if (redirectIndex && name.endsWith('/index.html')) {
+      response.writeHead(301, { Location: './' }).end();
+      return;
+    }
     const file = path.join(root, name.endsWith('/') ? name + 'index.html' : name);
     if (!file.startsWith(root + path.sep) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
       response.writeHead(404).end();
@@ -58,8 +65,9 @@ export function serve(folder, { asHosts = false, latency = 0 } = {}) {
       return;
     }
     const gzip = /\bgzip\b/.test(request.headers['accept-encoding'] || '') && !type.startsWith('image/png');
+    const varies = [...(gzip ? ['Accept-Encoding'] : []), ...(vary ? [vary] : [])].join(', ');
     response.writeHead(200, { 'Content-Type': type, 'Cache-Control': 'max-age=600', ETag: tag,
-      ...(gzip ? { 'Content-Encoding': 'gzip', Vary: 'Accept-Encoding' } : {}) });
+      ...(gzip ? { 'Content-Encoding': 'gzip' } : {}), ...(varies ? { Vary: varies } : {}) });
     const stream = fs.createReadStream(file);
     (gzip ? stream.pipe(zlib.createGzip({ level: 9 })) : stream).pipe(response);
   };
