@@ -4,14 +4,14 @@
 // pile takes to draw. Goals: at most 175 KB gzipped in all, the menu visible at most 1.5 times as
 // late as the floor's, a new version shown by the second load, and a pile of any size drawn as
 // quickly as a small one.
-// Usage: node web/bench.mjs SITE_DIR NATIVE_LASTCOIN [LOADS]
+// Usage: node web/bench/bench.mjs SITE_DIR NATIVE_LASTCOIN [LOADS]
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import zlib from 'node:zlib';
 import puppeteer from 'puppeteer-core';
-import { browserOptions, newSiteVersion, serve } from './test/browsers.mjs';
+import { browserOptions, newSiteVersion, serve } from '../test/browsers.mjs';
 
 const [site, native, loadsArg] = process.argv.slice(2);
 const loads = Number(loadsArg || 9);

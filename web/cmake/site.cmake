@@ -1,7 +1,8 @@
 # SPDX-License-Identifier: MIT
-# cmake -D SOURCE=web -D FILES=list -D NPM=node_modules -D PROGRAM=dir -D LICENSE=file -D MUSL=file
+# cmake -D SOURCE=web -D NPM=node_modules -D PROGRAM=dir -D LICENSE=file -D MUSL=file
 #   -D EMSCRIPTEN_LICENSE=file -D SITE=dir -P site.cmake:
-# gathers the static site: the page, the program, the terminal, and the notices of all they hold.
+# gathers the static site: the page (web/page, whole), the program, the terminal, and the
+# notices of all they hold.
 file(REMOVE_RECURSE ${SITE})
 file(MAKE_DIRECTORY ${SITE})
 
@@ -12,10 +13,9 @@ function(copy_script from to)
   file(WRITE ${SITE}/${to} "${text}")
 endfunction()
 
-foreach(file IN LISTS FILES)
-  get_filename_component(folder ${file} DIRECTORY)
-  file(COPY ${SOURCE}/${file} DESTINATION ${SITE}/${folder})
-endforeach()
+file(COPY ${SOURCE}/page/ DESTINATION ${SITE})
+file(GLOB_RECURSE page_files RELATIVE ${SOURCE}/page ${SOURCE}/page/*)
+list(SORT page_files)
 file(COPY ${PROGRAM}/lastcoin.js ${PROGRAM}/lastcoin.wasm DESTINATION ${SITE})
 copy_script(${NPM}/@xterm/xterm/lib/xterm.js xterm.js)
 copy_script(${NPM}/xterm-pty/index.js xterm-pty.js)
@@ -40,7 +40,7 @@ if(EMSCRIPTEN_LICENSE MATCHES "copyright$")
   endforeach()
   set(emscripten "From the copyright file of Debian's emscripten package:\n${own}${texts}\n")
 endif()
-list(JOIN FILES ", " own)
+list(JOIN page_files ", " own)
 set(rule "\n================================================================================\n")
 file(WRITE ${SITE}/NOTICES.txt
   "This site holds lastcoin, built to WebAssembly with Emscripten, and the terminal it\n"
