@@ -230,6 +230,7 @@
     };
     var asking = false; // the program waits for the player's take
     var commanded = false; // the program waits for a command at the menu
+    var stopped = false; // the output is stopped (Ctrl-S): the screen may be behind the program
     var lastLine = ''; // the last line the program wrote that was not blank
     var hinted = 0; // the take the coach suggests, marked until the player answers
     var drawn = { name: '', serial: 0, size: '' };
@@ -240,7 +241,7 @@
     // flown: a second press of a double click or tap, which comes sooner, is never a second take.
     var lastTake = -Infinity;
     function pressable() {
-      return asking && performance.now() - lastTake >= flightMs;
+      return asking && !stopped && performance.now() - lastTake >= flightMs;
     }
 
     // Asked again before the last take's coins have flown: pressable once they have, however
@@ -325,11 +326,11 @@
           commands.appendChild(button);
         });
       }
-      commands.querySelectorAll('button').forEach(function (button) { button.disabled = !commanded; });
+      commands.querySelectorAll('button').forEach(function (button) { button.disabled = !commanded || stopped; });
     }
 
     function command(letter) {
-      if (!commanded) return;
+      if (!commanded || stopped) return;
       var fromKeyboard = commands.contains(document.activeElement);
       answered();
       terminal.type('\x15' + letter + '\r');
@@ -435,6 +436,12 @@
         showTakes();
       },
       answered: answered,
+      // The output stopped or resumed.
+      stopped: function (yes) {
+        stopped = yes;
+        showTakes();
+        showCommands();
+      },
       ended: function () {
         state.ended = true;
         answered();

@@ -138,12 +138,16 @@
 
   /* Pace: what the page shows beside the terminal keeps pace with it. The pty hands the
      terminal its output a piece at a time; later(then) calls then once the terminal has taken in
-     every byte handed to the pty so far, in the order asked. */
+     every byte written to the pty so far, in the order asked. While the output is stopped
+     (Ctrl-S), what the program writes waits in the pty, and so does then. */
   function makePace(ldisc, term) {
     var handed = 0;
     var parsed = 0;
     var queue = [];
+    var stopped = [];
     ldisc.onWriteToLower(function (bytes) { handed += bytes.length; });
+    // Told once the pty has handed on what it kept while stopped.
+    ldisc.onFlowActivated(function () { stopped.splice(0).forEach(later); });
     var write = term.write.bind(term);
     var shown = makeC1Shown();
     term.write = function (data, callback) {
@@ -153,10 +157,12 @@
         if (callback) callback();
       });
     };
-    return function later(then) {
-      if (parsed >= handed) then();
+    function later(then) {
+      if (!ldisc.flow) stopped.push(then);
+      else if (parsed >= handed) then();
       else queue.push({ at: handed, then: then });
-    };
+    }
+    return later;
   }
 
   /* C1 controls (U+0080 to U+009F), which a paste or a key can put in the echo, reach the
@@ -463,6 +469,41 @@
     });
   }
 
+  /* Frames: inside another site's page, keys and clicks could be another's to steer; the page
+     then says so and offers itself in a page of its own instead of starting. */
+  function framedElsewhere() {
+    try {
+      return window.top !== window && window.top.location.origin !== location.origin;
+    } catch (error) {
+      return true; // another origin's page, whose address this one may not read
+    }
+  }
+
+  /* Flow: Ctrl-S stops the output and Ctrl-Q resumes it, as on a terminal; the page says so
+     meanwhile, and nothing can be pressed for a take the screen does not show yet. */
+  function followFlow(ldisc, notice, pile) {
+    ldisc.onFlowDeactivated(function () {
+      notice.hidden = false;
+      pile.stopped(true);
+    });
+    ldisc.onFlowActivated(function () {
+      notice.hidden = true;
+      pile.stopped(false);
+    });
+  }
+
+  if (framedElsewhere()) {
+    var loading = document.getElementById('loading');
+    loading.textContent = 'lastcoin plays in a page of its own, not inside another site: ';
+    var own = document.createElement('a');
+    own.href = location.href;
+    own.target = '_blank';
+    own.rel = 'noopener';
+    own.textContent = 'open it';
+    loading.appendChild(own);
+    return;
+  }
+
   var box = document.getElementById('terminal');
   var fitting = makeFit(box);
   var term;
@@ -493,6 +534,7 @@
   rules, { hint: function (take) { pile.hint(take); }, number: window.groupDigits });
   pile = makePile(byId('pile'), byId('takes'), byId('commands'), { type: type, focus: function () { term.focus(); } }, coach);
   keepFocus(['keypad', 'keypad-switch', 'pile', 'takes', 'commands', 'hint'].map(byId));
+  followFlow(pty.master.ldisc, byId('stopped'), pile);
   var later = makePace(pty.master.ldisc, term);
   var runs = makeRuns(makeProgram(document.currentScript.dataset.wasm), makeInput(pty.slave, pile, later), makeScreen(pty.slave),
     makeLines([say, pile.line, coach.line], later), later, say, pile, rules);

@@ -45,6 +45,31 @@ function workerReady(page) {
   });
 }
 
+// Asks the browser to look for a new worker, and resolves once the one it installs has settled,
+// with its state then and this site's caches.
+function updateSettled(page) {
+  return page.evaluate(async () => {
+    const registration = await navigator.serviceWorker.getRegistration();
+    if (!registration.installing) await registration.update().catch(() => {});
+    const worker = registration.installing;
+    if (worker) {
+      await new Promise((resolve) => {
+        const settled = () => ['redundant', 'installed', 'activated'].includes(worker.state) && resolve();
+        worker.addEventListener('statechange', settled);
+        settled();
+      });
+    }
+    return { state: worker?.state, caches: (await caches.keys()).filter((name) => name.startsWith('lastcoin-')) };
+  });
+}
+
+// A copy of the site in a folder of its own, for a test to change.
+function copiedSite() {
+  const copy = fs.mkdtempSync(path.join(os.tmpdir(), 'lastcoin-site-'));
+  fs.cpSync(site, copy, { recursive: true });
+  return copy;
+}
+
 describe('chromium', () => {
   let browser;
   before(async () => {
@@ -107,8 +132,7 @@ describe('chromium', () => {
   });
 
   test('a new version of the site shows by the second load', async () => {
-    const copy = fs.mkdtempSync(path.join(os.tmpdir(), 'lastcoin-site-'));
-    fs.cpSync(site, copy, { recursive: true });
+    const copy = copiedSite();
     const { origin, stop } = await served(copy);
     const { page, problems, done } = await freshPage();
     await page.goto(origin + '/');
@@ -170,8 +194,7 @@ describe('chromium', () => {
   });
 
   test('two copies of the site on one origin, at / and at /a/b/, keep their own caches', async () => {
-    const copy = fs.mkdtempSync(path.join(os.tmpdir(), 'lastcoin-site-'));
-    fs.cpSync(site, copy, { recursive: true });
+    const copy = copiedSite();
     fs.cpSync(site, path.join(copy, 'a', 'b'), { recursive: true });
     newSiteVersion(path.join(copy, 'a', 'b'), 'other', (text) => text.replace('<title>', '<title>Other: '));
     const { origin, stop } = await served(copy);
@@ -194,27 +217,14 @@ describe('chromium', () => {
   });
 
   test('a worker changed in nothing it keeps leaves the live cache, even when the files it would fetch are bad', async () => {
-    const copy = fs.mkdtempSync(path.join(os.tmpdir(), 'lastcoin-site-'));
-    fs.cpSync(site, copy, { recursive: true });
+    const copy = copiedSite();
     const { origin, stop } = await served(copy);
     const { page, problems, done } = await freshPage();
     await page.goto(origin + '/');
     const kept = await workerReady(page);
     fs.appendFileSync(path.join(copy, 'sw.js'), '// changed\n');
     fs.appendFileSync(path.join(copy, 'NOTICES.txt'), 'cut');
-    await page.evaluate(async () => {
-      const registration = await navigator.serviceWorker.getRegistration();
-      await registration.update().catch(() => {});
-      const worker = registration.installing;
-      if (worker) {
-        await new Promise((resolve) => {
-          const settled = () => ['redundant', 'activated'].includes(worker.state) && resolve();
-          worker.addEventListener('statechange', settled);
-          settled();
-        });
-      }
-    });
-    assert.deepEqual(await page.evaluate(async () => (await caches.keys()).filter((name) => name.startsWith('lastcoin-'))), kept);
+    assert.deepEqual((await updateSettled(page)).caches, kept);
     await stop();
     await page.reload();
     await play(page, keys('q\r'));
@@ -241,6 +251,25 @@ describe('chromium', () => {
     await stop();
     // The failed fetch is reported, and nothing else is.
     assert.ok(problems.length > 0 && problems.every((problem) => /404|lastcoin\.wasm/.test(problem)), problems.join('\n'));
+  });
+
+  test('inside another site\'s frame the page does not start, and offers itself in a page of its own', async () => {
+    const { origin, stop } = await served();
+    const framing = fs.mkdtempSync(path.join(os.tmpdir(), 'lastcoin-frame-'));
+    fs.writeFileSync(path.join(framing, 'index.html'), `<!doctype html><title>another site</title><link rel="icon" href="data:,"><iframe src="${origin}/"></iframe>`);
+    const other = await served(framing);
+    const { page, problems, done } = await freshPage();
+    await page.goto(other.origin + '/');
+    const frame = await (await page.waitForSelector('iframe')).contentFrame();
+    await frame.waitForFunction(() => document.getElementById('loading')?.textContent.startsWith('lastcoin plays in a page of its own'),
+      { timeout: patience });
+    assert.equal(await frame.$('.xterm'), null);
+    assert.equal(await frame.$eval('#loading a', (link) => link.href), origin + '/');
+    await done();
+    await other.stop();
+    await stop();
+    fs.rmSync(framing, { recursive: true });
+    assert.deepEqual(problems, []);
   });
 
   // Each script failing in its way on a first visit: the page names it and why, and Enter loads
@@ -323,8 +352,7 @@ describe('chromium', () => {
   });
 
   test('a new version with a damaged file is never kept: the old one stays whole, and plays', async () => {
-    const copy = fs.mkdtempSync(path.join(os.tmpdir(), 'lastcoin-site-'));
-    fs.cpSync(site, copy, { recursive: true });
+    const copy = copiedSite();
     const { origin, stop } = await served(copy);
     const { page, problems, done } = await freshPage();
     await page.goto(origin + '/');
@@ -332,20 +360,7 @@ describe('chromium', () => {
     // A new version, caught half uploaded: one file is not yet the one its worker lists.
     newSiteVersion(copy, 'new', (text) => text.replace('<title>', '<title>New: '));
     fs.appendFileSync(path.join(copy, 'NOTICES.txt'), 'cut');
-    const attempt = await page.evaluate(async () => {
-      const registration = await navigator.serviceWorker.getRegistration();
-      if (!registration.installing) await registration.update().catch(() => {});
-      const worker = registration.installing;
-      if (worker) {
-        await new Promise((resolve) => {
-          const settled = () => ['redundant', 'installed', 'activated'].includes(worker.state) && resolve();
-          worker.addEventListener('statechange', settled);
-          settled();
-        });
-      }
-      return { state: worker?.state, caches: (await caches.keys()).filter((name) => name.startsWith('lastcoin-')) };
-    });
-    assert.deepEqual(attempt, { state: 'redundant', caches: kept });
+    assert.deepEqual(await updateSettled(page), { state: 'redundant', caches: kept });
     await stop();
     await page.reload();
     assert.doesNotMatch(await page.title(), /^New: /);

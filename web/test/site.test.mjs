@@ -385,6 +385,23 @@ for (const [name, options] of Object.entries(browsers)) {
       });
     }
 
+    test('Ctrl-S stops the output, with the page saying so and no take pressable, and Ctrl-Q resumes it', async () => {
+      const page = await openAtFirstTake();
+      const input = (text) => page.evaluate((keys) => window.term.input(keys), text);
+      await input('\x13');
+      await page.waitForFunction(() => !document.getElementById('stopped').hidden, { timeout: patience });
+      assert.equal(await page.$eval('#stopped', (notice) => notice.textContent), 'output stopped (Ctrl-Q resumes)');
+      assert.equal(await page.$$eval('#takes button:enabled', (buttons) => buttons.length), 0);
+      // The program reads the take and answers, but neither the terminal nor the pile shows it yet.
+      await input('1\r');
+      await new Promise((resolve) => setTimeout(resolve, 500));
+      await waitForPile(page, { ...yourTake('12'), takes: [] });
+      await input('\x11');
+      await waitForPile(page, yourTake('8'));
+      assert.ok(await page.$eval('#stopped', (notice) => notice.hidden));
+      await close(page);
+    });
+
     // No cell of the terminal is hidden (as SGR 8 would hide it).
     const hiddenCells = (page) => page.evaluate(() => {
       const buffer = window.term.buffer.active;
@@ -497,8 +514,9 @@ for (const [name, options] of Object.entries(browsers)) {
       });
       assert.ok(looks.focused);
       assert.equal(looks.widths, 1);
-      // The log, and the coach's status, which says only what a Hint is asked for.
-      assert.deepEqual(looks.live, ['status in main', 'log in main']);
+      // The log; the notice of stopped output (Ctrl-S), and the coach's status, which says only
+      // what a Hint is asked for.
+      assert.deepEqual(looks.live, ['status in main', 'status in main', 'log in main']);
       assert.deepEqual((await shownTranscript(page)).slice(0, 3), ['Smart version:   Key commands : n,m, w,l, c,u, p, q:',
         'About coins', 'n: set the NUMBER of coins in the BEGIINING of the game']);
       await close(page);
