@@ -497,7 +497,7 @@ for (const [name, options] of Object.entries(browsers)) {
       await close(page);
     });
 
-    test('the terminal has the focus, draws every glyph as wide as the next, and one live region says the menu, beside the coach\'s status', async () => {
+    test('the terminal has the focus, draws every glyph as wide as the next, and one live region says the menu, beside the statuses of the coach and of stopped output', async () => {
       const page = await open();
       await waitForScreen(page, menuScreen());
       const looks = await page.evaluate(() => {
