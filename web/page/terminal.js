@@ -162,6 +162,12 @@
       else if (parsed >= handed) then();
       else queue.push({ at: handed, then: then });
     }
+    // The bytes the pty had not yet handed to the terminal are gone (a signal flushed them):
+    // whatever waited for them waits only for what the terminal has now.
+    later.dropped = function (count) {
+      handed -= count;
+      queue.forEach(function (each) { each.at = Math.min(each.at, handed); });
+    };
     return later;
   }
 
@@ -187,6 +193,69 @@
         else out.push(byte);
       }
       return Uint8Array.from(out);
+    };
+  }
+
+  /* Feed: what is typed or pasted reaches the line discipline a piece at a time, each once the
+     echo before it has mostly reached the screen and the program has read most of what it was
+     given, as a terminal's input queue holds its writer back: a paste of megabytes neither blocks
+     the page nor piles up. A signal key (Ctrl-C, Ctrl-\) is acted on as it comes, and flushes
+     what is still queued and the echo not yet shown, as a terminal without NOFLSH does. */
+  function makeFeed(ldisc, master, later) {
+    var piece = 4096;
+    var echoBytes = 65536;
+    var holds = [];
+    var queued = [];
+    var pumping = false;
+    var write = ldisc.writeFromLower.bind(ldisc);
+    var held = function () {
+      return master.fromLdiscToLowerBuffer.length >= echoBytes || holds.some(function (hold) { return hold(); });
+    };
+    function pump() {
+      while (queued.length > 0 && !held()) {
+        var text = queued[0];
+        var end = Math.min(text.length, piece);
+        // A character's two surrogates stay together.
+        if (end < text.length && /[\ud800-\udbff]/.test(text[end - 1])) end--;
+        if (end === text.length) queued.shift();
+        else queued[0] = text.slice(end);
+        write(text.slice(0, end));
+      }
+      if (queued.length > 0 && !pumping) {
+        pumping = true;
+        setTimeout(function () {
+          pumping = false;
+          pump();
+        }, 10);
+      }
+    }
+    function signalAt(text) {
+      var termios = ldisc.termios;
+      if (!termios.ISIG_P) return -1;
+      for (var i = 0; i < text.length; i++) {
+        var code = text.charCodeAt(i);
+        if (code === termios.INTR_V || code === termios.QUIT_V || code === termios.SUSP_V) return i;
+      }
+      return -1;
+    }
+    ldisc.writeFromLower = function (data) {
+      if (typeof data !== 'string') return write(data);
+      var text = data;
+      var signal = signalAt(text);
+      if (signal >= 0 && !ldisc.termios.NOFLSH_P) {
+        queued.length = 0;
+        later.dropped(master.fromLdiscToLowerBuffer.length);
+        master.fromLdiscToLowerBuffer.length = 0;
+        write(text.slice(0, signal + 1));
+        text = text.slice(signal + 1);
+      }
+      if (text) queued.push(text);
+      return pump();
+    };
+    return {
+      pump: pump,
+      queueBytes: 65536, // of input the program has not read yet, at most
+      holdWhile: function (hold) { holds.push(hold); },
     };
   }
 
@@ -277,11 +346,15 @@
 
   /* Input: lines typed and not yet read, in order; null stands for an end of input. The
      program's waiting for one and its coming are told to the listener's waiting and answered. */
-  function makeInput(slave, listener, later) {
+  function makeInput(slave, listener, later, feed) {
     var typed = [];
+    var typedBytes = 0;
     var waiting = null;
+    feed.holdWhile(function () { return typedBytes >= feed.queueBytes; });
     slave.onReadable(function () {
-      typed.push(slave.readable ? Uint8Array.from(slave.read()) : null);
+      var line = slave.readable ? Uint8Array.from(slave.read()) : null;
+      if (line) typedBytes += line.length;
+      typed.push(line);
       if (!waiting) return;
       // The waiting read resumes after this event: a read made inside it would find nothing.
       setTimeout(waiting, 0);
@@ -301,7 +374,10 @@
           var head = typed[0];
           if (head === null || head.length <= room) typed.shift();
           else typed[0] = head.subarray(room);
-          resolve(head === null ? new Uint8Array(0) : head.subarray(0, room));
+          var read = head === null ? new Uint8Array(0) : head.subarray(0, room);
+          typedBytes -= read.length;
+          feed.pump();
+          resolve(read);
         }
         if (typed.length > 0) {
           serve();
@@ -318,7 +394,10 @@
     return {
       next: next,
       abandon: function () { waiting = null; }, // the read waiting now is never answered
-      discard: function () { typed.length = 0; },
+      discard: function () {
+        typed.length = 0;
+        typedBytes = 0;
+      },
     };
   }
 
@@ -536,7 +615,8 @@
   keepFocus(['keypad', 'keypad-switch', 'pile', 'takes', 'commands', 'hint'].map(byId));
   followFlow(pty.master.ldisc, byId('stopped'), pile);
   var later = makePace(pty.master.ldisc, term);
-  var runs = makeRuns(makeProgram(document.currentScript.dataset.wasm), makeInput(pty.slave, pile, later), makeScreen(pty.slave),
+  var feed = makeFeed(pty.master.ldisc, pty.master, later);
+  var runs = makeRuns(makeProgram(document.currentScript.dataset.wasm), makeInput(pty.slave, pile, later, feed), makeScreen(pty.slave),
     makeLines([say, pile.line, coach.line], later), later, say, pile, rules);
   // Ctrl-C and Ctrl-\ end the run as SIGINT and SIGQUIT end a program, with status 128 + the signal.
   var signalNumbers = { SIGINT: 2, SIGQUIT: 3 };

@@ -371,52 +371,55 @@ describe('chromium', () => {
     assert.deepEqual(problems, []);
   });
 
-  test('a paste of 20,000 lines keeps the page responsive and small, and Ctrl-C ends the run at once', async () => {
-    const { origin, stop } = await served();
-    const { page, problems, done } = await freshPage();
-    await page.goto(origin + '/');
-    await waitForScreen(page, menuScreen());
-    const client = await page.createCDPSession();
-    await client.send('HeapProfiler.collectGarbage');
-    const heapBefore = (await client.send('Runtime.getHeapUsage')).usedSize;
-    // The event loop's longest stall, from a timer that should tick every 20 ms, after the first second.
-    await page.evaluate(() => {
-      window.stall = 0;
-      const start = performance.now();
-      let last = start;
-      setInterval(() => {
-        const now = performance.now();
-        if (now - start > 1000) window.stall = Math.max(window.stall, now - last - 20);
-        last = now;
-      }, 20);
-      window.term.input('w\r'.repeat(20000));
+  // A paste of 20,000 lines, and one of 2 MB (a million answers): the page answers within 200 ms
+  // all along, the heap grows by less than 64 MB, and Ctrl-C ends the run within a second.
+  for (const [paste, lines] of [['20,000 lines', 20000], ['2 MB', 2 ** 20]]) {
+    test(`a paste of ${paste} keeps the page responsive and small, and Ctrl-C ends the run at once`, async () => {
+      const { origin, stop } = await served();
+      const { page, problems, done } = await freshPage();
+      await page.goto(origin + '/');
+      await waitForScreen(page, menuScreen());
+      const client = await page.createCDPSession();
+      await client.send('HeapProfiler.collectGarbage');
+      const heapBefore = (await client.send('Runtime.getHeapUsage')).usedSize;
+      // The event loop's longest stall, from a timer that should tick every 20 ms, the paste included.
+      await page.evaluate((count) => {
+        window.stall = 0;
+        let last = performance.now();
+        setInterval(() => {
+          const now = performance.now();
+          window.stall = Math.max(window.stall, now - last - 20);
+          last = now;
+        }, 20);
+        setTimeout(() => window.term.input('w\r'.repeat(count)), 100);
+      }, lines);
+      await new Promise((resolve) => setTimeout(resolve, 5000));
+      await client.send('HeapProfiler.collectGarbage');
+      const growth = (await client.send('Runtime.getHeapUsage')).usedSize - heapBefore;
+      const stall = await page.evaluate(() => window.stall);
+      // The flood did reach the screen: rows scrolled off the top, menu after menu.
+      const scrolled = await page.evaluate(() => window.term.buffer.active.baseY);
+      const pressed = Date.now();
+      await typeKeys(page, '\x03');
+      await page.waitForFunction((line) => {
+        const buffer = window.term.buffer.active;
+        for (let row = buffer.length - 1; row >= Math.max(0, buffer.length - 5); row--)
+          if (buffer.getLine(row).translateToString(true) === line) return true;
+        return false;
+      }, { polling: 'raf', timeout: patience }, ended(130));
+      const answered = Date.now() - pressed;
+      // Nothing the ended run would still have written comes after the ^C.
+      const rows = await screenRows(page);
+      assert.match(rows[rows.lastIndexOf(ended(130)) - 1], /\^C$/);
+      console.log(`flood of ${paste}: longest stall ${stall.toFixed(0)} ms, heap +${(growth / 2 ** 20).toFixed(1)} MB,` +
+        ` end line ${answered} ms after Ctrl-C, ${scrolled} rows scrolled`);
+      assert.ok(scrolled >= 1000, `only ${scrolled} rows scrolled`);
+      assert.ok(stall < 200, `stall ${stall} ms`);
+      assert.ok(growth < 64 * 2 ** 20, `heap growth ${growth} bytes`);
+      assert.ok(answered < 1000, `end line after ${answered} ms`);
+      await done();
+      await stop();
+      assert.deepEqual(problems, []);
     });
-    await new Promise((resolve) => setTimeout(resolve, 5000));
-    await client.send('HeapProfiler.collectGarbage');
-    const growth = (await client.send('Runtime.getHeapUsage')).usedSize - heapBefore;
-    const stall = await page.evaluate(() => window.stall);
-    // The flood did reach the screen: rows scrolled off the top, menu after menu.
-    const scrolled = await page.evaluate(() => window.term.buffer.active.baseY);
-    const pressed = Date.now();
-    await typeKeys(page, '\x03');
-    await page.waitForFunction((line) => {
-      const buffer = window.term.buffer.active;
-      for (let row = buffer.length - 1; row >= Math.max(0, buffer.length - 5); row--)
-        if (buffer.getLine(row).translateToString(true) === line) return true;
-      return false;
-    }, { polling: 'raf', timeout: patience }, ended(130));
-    const answered = Date.now() - pressed;
-    // Nothing the ended run would still have written comes after the ^C.
-    const rows = await screenRows(page);
-    assert.match(rows[rows.lastIndexOf(ended(130)) - 1], /\^C$/);
-    console.log(`flood: longest stall ${stall.toFixed(0)} ms, heap +${(growth / 2 ** 20).toFixed(1)} MB,` +
-      ` end line ${answered} ms after Ctrl-C, ${scrolled} rows scrolled`);
-    assert.ok(scrolled >= 1000, `only ${scrolled} rows scrolled`);
-    assert.ok(stall < 500, `stall ${stall} ms`);
-    assert.ok(growth < 64 * 2 ** 20, `heap growth ${growth} bytes`);
-    assert.ok(answered < 2000, `end line after ${answered} ms`);
-    await done();
-    await stop();
-    assert.deepEqual(problems, []);
-  });
+  }
 });
