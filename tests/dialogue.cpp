@@ -46,6 +46,10 @@ std::string userPrompt(int turn)
     return std::to_string(turn) + ": User's turn: How many coins do you want to take?";
 }
 
+const std::string losingRule = "Taking the last coin ==> LOSING the game.";
+const std::string winningRule = "Taking the last coin ==> WINNING the game.";
+const std::string computerFirst = "The COMPUTER will be the first to start the game.";
+const std::string userFirst = "The USER will be the first to start the game.";
 const std::string violation = "\nComputer's comments: Rule violation !!! Not a valid move.\n"
                               "Try it again, please.\n\n"
                               "User's turn: How many coins do you want to take?";

@@ -23,6 +23,11 @@ extern const std::string coinsQuestion;  // n's prompt
 extern const std::string mostQuestion;   // m's prompt
 extern const std::string coinsRejection; // after n's prompt: the answer was below 1 or no number
 extern const std::string mostRejection;
+// The confirmations of the commands that set the rule and who moves first, each before the menu.
+extern const std::string losingRule;    // l
+extern const std::string winningRule;   // w
+extern const std::string computerFirst; // c
+extern const std::string userFirst;     // u
 std::string userPrompt(int turn);
 extern const std::string violation; // after a move prompt: the take was not legal; then the prompt again
 std::string userTook(int taken, int before);
@@ -33,6 +38,17 @@ extern const std::string won;
 extern const std::string lost;
 extern const std::string userPause;
 extern const std::string computerPause;
+
+// What the program writes on standard error when a read or a write fails, given the system's
+// words for why.
+inline std::string readFailure(const std::string& why)
+{
+    return "lastcoin: cannot read standard input: " + why + "\n";
+}
+inline std::string writeFailure(const std::string& why)
+{
+    return "lastcoin: cannot write standard output: " + why + "\n";
+}
 
 // A whole session: its input, and the output it must give.
 struct Dialogue {

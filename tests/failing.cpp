@@ -10,8 +10,7 @@
 #include <utility>
 
 // The system's own words for the error, which differ from one C library to another.
-const std::string readFailureMessage =
-    "lastcoin: cannot read standard input: " + std::string(std::strerror(EIO)) + "\n";
+const std::string readFailureMessage = readFailure(std::strerror(EIO));
 
 std::string faultOfFailedRead(const InProcessRun& failed, const Session& atEnd)
 {

@@ -32,12 +32,12 @@ std::string said(const Reason& reason)
 
 std::string readFailure(const Reason& reason)
 {
-    return "lastcoin: cannot read standard input: " + said(reason) + "\n";
+    return ::readFailure(said(reason));
 }
 
 std::string writeFailure(const Reason& reason)
 {
-    return "lastcoin: cannot write standard output: " + said(reason) + "\n";
+    return ::writeFailure(said(reason));
 }
 
 // What the program prints when input ends after the given text: a failed read must print the same.

@@ -21,14 +21,11 @@ TEST(Game, WhoTookTheLastCoinAndTheRuleDecideTheResult)
     expectDialogues({
         {"n 1 p 1 c q",
          menu() + coinsQuestion + menu(1) + turnBanner + userPrompt(1) + userLast + won + userPause + menu(1)},
-        {"n 1 l p 1 c q", menu() + coinsQuestion + menu(1) + "Taking the last coin ==> LOSING the game." +
-                              menu(1, 3, 'L') + turnBanner + userPrompt(1) + userLast + lost + userPause +
-                              menu(1, 3, 'L')},
-        {"n 1 c p c q", menu() + coinsQuestion + menu(1) + "The COMPUTER will be the first to start the game." +
-                            menu(1, 3, 'W', 'C') + turnBanner + computerTook(1, 1, 1) + computerLast + lost +
-                            computerPause + menu(1, 3, 'W', 'C')},
-        {"n 1 c l p c q", menu() + coinsQuestion + menu(1) + "The COMPUTER will be the first to start the game." +
-                              menu(1, 3, 'W', 'C') + "Taking the last coin ==> LOSING the game." +
+        {"n 1 l p 1 c q", menu() + coinsQuestion + menu(1) + losingRule + menu(1, 3, 'L') + turnBanner +
+                              userPrompt(1) + userLast + lost + userPause + menu(1, 3, 'L')},
+        {"n 1 c p c q", menu() + coinsQuestion + menu(1) + computerFirst + menu(1, 3, 'W', 'C') + turnBanner +
+                            computerTook(1, 1, 1) + computerLast + lost + computerPause + menu(1, 3, 'W', 'C')},
+        {"n 1 c l p c q", menu() + coinsQuestion + menu(1) + computerFirst + menu(1, 3, 'W', 'C') + losingRule +
                               menu(1, 3, 'L', 'C') + turnBanner + computerTook(1, 1, 1) + computerLast + won +
                               computerPause + menu(1, 3, 'L', 'C')},
     });
@@ -46,10 +43,10 @@ TEST(Game, InvalidTakesAreRejectedWithoutUsingUpTheTurn)
 TEST(Game, MaximumOfOneForcesEveryMove)
 {
     const Session s = runSession("n 3 m 1 l p 1 1 c q");
-    EXPECT_EQ(s.output, menu() + coinsQuestion + menu(3) + mostQuestion + menu(3, 1) +
-                            "Taking the last coin ==> LOSING the game." + menu(3, 1, 'L') + turnBanner +
-                            userPrompt(1) + userTook(1, 3) + turnBanner + computerTook(2, 1, 2) + turnBanner +
-                            userPrompt(3) + userLast + lost + userPause + menu(3, 1, 'L'));
+    EXPECT_EQ(s.output, menu() + coinsQuestion + menu(3) + mostQuestion + menu(3, 1) + losingRule +
+                            menu(3, 1, 'L') + turnBanner + userPrompt(1) + userTook(1, 3) + turnBanner +
+                            computerTook(2, 1, 2) + turnBanner + userPrompt(3) + userLast + lost + userPause +
+                            menu(3, 1, 'L'));
 }
 
 TEST(Game, PauseWaitsForACharacterThatIsNotBlank)

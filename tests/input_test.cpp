@@ -12,7 +12,7 @@ TEST(EndOfInput, EndsTheProgramAtEveryKindOfRead)
     expectDialogues({
         {"", menu()},
         {"  \n\t\r\n", menu()},
-        {"w", menu() + "Taking the last coin ==> WINNING the game." + menu()},
+        {"w", menu() + winningRule + menu()},
         {"n", menu() + coinsQuestion + "\n"},
         {"n\n\n", menu() + coinsQuestion + "\n"},
         {"n 12", menu() + coinsQuestion + menu()},

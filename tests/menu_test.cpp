@@ -20,15 +20,12 @@ TEST(Menu, QuitIgnoresWhatFollows)
 TEST(Menu, EachSettingCommandConfirmsAndRedrawsTheMenu)
 {
     expectDialogues({
-        {"l\nq\n", menu() + "Taking the last coin ==> LOSING the game." + menu(12, 3, 'L')},
-        {"l w q", menu() + "Taking the last coin ==> LOSING the game." + menu(12, 3, 'L') +
-                      "Taking the last coin ==> WINNING the game." + menu()},
-        {"c\nq\n", menu() + "The COMPUTER will be the first to start the game." + menu(12, 3, 'W', 'C')},
-        {"c u q", menu() + "The COMPUTER will be the first to start the game." + menu(12, 3, 'W', 'C') +
-                      "The USER will be the first to start the game." + menu()},
-        {"w\nq\n", menu() + "Taking the last coin ==> WINNING the game." + menu()},
-        {"wc\nq\n", menu() + "Taking the last coin ==> WINNING the game." + menu() +
-                        "The COMPUTER will be the first to start the game." + menu(12, 3, 'W', 'C')},
+        {"l\nq\n", menu() + losingRule + menu(12, 3, 'L')},
+        {"l w q", menu() + losingRule + menu(12, 3, 'L') + winningRule + menu()},
+        {"c\nq\n", menu() + computerFirst + menu(12, 3, 'W', 'C')},
+        {"c u q", menu() + computerFirst + menu(12, 3, 'W', 'C') + userFirst + menu()},
+        {"w\nq\n", menu() + winningRule + menu()},
+        {"wc\nq\n", menu() + winningRule + menu() + computerFirst + menu(12, 3, 'W', 'C')},
     });
 }
 

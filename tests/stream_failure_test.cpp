@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -37,7 +39,7 @@ TEST(StreamFailure, AWriteThatFailsAnywhereEndsTheSessionWithoutAnotherRead)
             EXPECT_EQ(output.written(), whole.substr(0, room));
             EXPECT_EQ(input.bytesReadAfterOutputFailed(), 0u);
             EXPECT_EQ(failed.session.status, 1);
-            ASSERT_EQ(failed.errors, "lastcoin: cannot write standard output: No space left on device\n");
+            ASSERT_EQ(failed.errors, writeFailure(std::strerror(ENOSPC)));
         }
     }
 }
