@@ -6,6 +6,8 @@
 
 #include <climits>
 
+using namespace lastcoin;
+
 namespace {
 
 // The benchmark's loop advances state, so it cannot be const.

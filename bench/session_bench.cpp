@@ -10,6 +10,8 @@
 #include <streambuf>
 #include <string>
 
+using namespace lastcoin;
+
 namespace {
 
 struct NullBuffer : std::streambuf {

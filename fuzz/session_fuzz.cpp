@@ -15,6 +15,8 @@
 #include <sstream>
 #include <string>
 
+using namespace lastcoin;
+
 namespace {
 
 // Any reading of "text<number>" at the start of a line, or -1.

@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <vector>
 
+using namespace lastcoin;
+
 namespace {
 
 // Whether the player to move wins with perfect play, for every pile up to maxPile,

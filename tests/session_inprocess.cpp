@@ -8,6 +8,8 @@
 #include <iostream>
 #include <sstream>
 
+using namespace lastcoin;
+
 Session runSession(const std::string& input)
 {
     std::istringstream in(input);

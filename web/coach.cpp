@@ -6,5 +6,6 @@
 
 extern "C" int lastcoinWinningTake(int coinsLeft, int maxTake, int lastWins)
 {
-    return winningTake(coinsLeft, maxTake, lastWins != 0 ? lastCoinWins : lastCoinLoses);
+    return lastcoin::winningTake(coinsLeft, maxTake,
+                                 lastWins != 0 ? lastcoin::lastCoinWins : lastcoin::lastCoinLoses);
 }

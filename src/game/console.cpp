@@ -8,6 +8,8 @@
 #include <string>
 #include <system_error>
 
+namespace lastcoin {
+
 namespace {
 
 using Traits = std::char_traits<char>;
@@ -236,3 +238,5 @@ void awaitKey(const char* prompt)
     if (!readKey(ignored))
         std::cout << std::endl;
 }
+
+} // namespace lastcoin

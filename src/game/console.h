@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+namespace lastcoin {
+
 // Reads from standard input as a stream of tokens, one byte at a time, so that
 // no line or token is ever held in memory. Each read flushes standard output first.
 
@@ -33,3 +35,5 @@ inline constexpr char tryAgain[] = "Try it again, please.";
 
 // Prints the prompt and waits for any character that is not blank.
 void awaitKey(const char* prompt);
+
+} // namespace lastcoin

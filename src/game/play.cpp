@@ -6,6 +6,8 @@
 
 #include <iostream>
 
+namespace lastcoin {
+
 namespace {
 
 // Announces the result and waits for the final pause.
@@ -92,3 +94,5 @@ void playGame(int numCoins, int maxTake, char endRule, char firstMover)
         moverNow = userMoves ? theComputer : theUser;
     }
 }
+
+} // namespace lastcoin

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstdlib>
 
+namespace lastcoin {
+
 bool isValidTake(int numTaken, int maxTake, int coinsLeft)
 {
     return numTaken >= 1 && numTaken <= maxTake && numTaken <= coinsLeft;
@@ -38,3 +40,5 @@ int chooseComputerTake(int coinsLeft, int maxTake, char endRule)
     // a limit beyond it draws only the first RAND_MAX + 1 takes; each is still legal.
     return std::rand() % limit + 1;
 }
+
+} // namespace lastcoin

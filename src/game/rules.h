@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+namespace lastcoin {
+
 // The rules of the take-1-to-maxTake game.
 
 // The codes of the end rule and of the movers, as the settings hold them.
@@ -19,3 +21,5 @@ int winningTake(int coinsLeft, int maxTake, char endRule);
 
 // The winning take when there is one, otherwise a random legal take drawn from rand().
 int chooseComputerTake(int coinsLeft, int maxTake, char endRule);
+
+} // namespace lastcoin

@@ -9,6 +9,8 @@
 
 #include <iostream>
 
+namespace lastcoin {
+
 namespace {
 
 // Asks for a count of at least 1 and stores it; a rejected answer is never stored.
@@ -79,3 +81,5 @@ int runCommandLoop()
             return closeSession();
     }
 }
+
+} // namespace lastcoin

@@ -6,6 +6,8 @@
 
 #include <iostream>
 
+namespace lastcoin {
+
 // "BEGIINING" and "conins" are spelt as players have always seen them, and the tests hold them so.
 void showMenu()
 {
@@ -37,3 +39,5 @@ void showMenu()
               << "************************************************************" << std::endl
               << std::endl;
 }
+
+} // namespace lastcoin

@@ -1,5 +1,9 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+namespace lastcoin {
+
 // Prints the menu screen with the current settings.
 void showMenu();
+
+} // namespace lastcoin

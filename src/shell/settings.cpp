@@ -3,6 +3,8 @@
 
 #include "game/rules.h"
 
+namespace lastcoin {
+
 namespace {
 
 constexpr int defaultCoins = 12;
@@ -24,3 +26,5 @@ void restoreDefaultSettings()
     endRule = defaultEndRule;
     firstMover = defaultFirstMover;
 }
+
+} // namespace lastcoin
