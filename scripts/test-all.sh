@@ -171,11 +171,13 @@ stage_native() {
   test ! -e build-ci/prefix/share/doc/lastcoin/changelog.gz
 }
 
+# The site and the single-file page, and ESLint's recommended rules on the page's and the tests' JavaScript.
 stage_web() {
   cmake --workflow --preset web
   cmake --build --preset web-single-file
   npm ci --prefix web --no-audit --no-fund --loglevel=error
-  summary "the site and the single-file page built"
+  (cd web && node_modules/.bin/eslint .)
+  summary "the site and the single-file page built; ESLint on $(git ls-files 'web/*.js' 'web/*.mjs' | grep -vc '^web/sw.js$') files"
 }
 
 # One build with Ninja for each toolchain, beside the default generator's.

@@ -553,7 +553,7 @@
   function framedElsewhere() {
     try {
       return window.top !== window && window.top.location.origin !== location.origin;
-    } catch (error) {
+    } catch {
       return true; // another origin's page, whose address this one may not read
     }
   }

@@ -219,7 +219,7 @@ export function pastedOnLinuxTerminal(steps) {
   let text = native.written[0];
   const snapshots = steps.map((step, i) => {
     const before = trimmed(render(text).rows);
-    text += step.keys.replace(/\x04/g, '').replace(/\r/g, '\r\n') + native.written[i + 1];
+    text += step.keys.replaceAll('\x04', '').replaceAll('\r', '\r\n') + native.written[i + 1];
     return before;
   });
   const { rows, cursor } = render(text);

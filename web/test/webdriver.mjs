@@ -25,7 +25,7 @@ export async function startDriver(program) {
     try {
       if ((await fetch(`${base}/status`)).ok) break;
     } catch (error) {
-      if (tries > 100) throw new Error(`${program} did not start: ${error.message}`);
+      if (tries > 100) throw new Error(`${program} did not start: ${error.message}`, { cause: error });
     }
     await new Promise((resolve) => setTimeout(resolve, 100));
   }
