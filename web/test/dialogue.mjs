@@ -2,7 +2,7 @@
 // Plays a page as a user types and holds what its terminal shows to what a Linux terminal
 // shows for the native program given the same keys at the same moments, and its pile to what
 // the native program had written by then. LASTCOIN_NATIVE is
-// the native program and LASTCOIN_TRANSCRIPT the recorder of its terminal (tests/transcript.cpp).
+// the native program and LASTCOIN_TRANSCRIPT the recorder of its terminal (tests/tools/transcript.cpp).
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { noteProblems, screenRows } from './browsers.mjs';
