@@ -157,18 +157,15 @@ stage_fuzz() {
 }
 
 # The g++ build with every test, the dialogue against the Windows build under Wine (so that one
-# comes first), and a plain install.
+# comes first), and a plain install, held to the list of what it holds.
 stage_native() {
   cmake --workflow --preset windows
   cmake --workflow --preset ci-gcc
   echo "== install"
   cmake --install build-ci/gcc --prefix build-ci/prefix >/dev/null
-  for file in bin/lastcoin share/man/man6/lastcoin.6.gz share/doc/lastcoin/{README.md,LICENSE,NEWS.md}; do
-    test -f "build-ci/prefix/$file"
-  done
-  # Debian's own notices are in its package only.
-  test ! -e build-ci/prefix/share/doc/lastcoin/copyright
-  test ! -e build-ci/prefix/share/doc/lastcoin/changelog.gz
+  # Exactly the files cmake/install-manifest.txt lists: Debian's own notices are in its package only.
+  diff -u cmake/install-manifest.txt <(sed "s|^$PWD/build-ci/prefix/||" build-ci/gcc/install_manifest.txt | LC_ALL=C sort)
+  while read -r file; do test -f "build-ci/prefix/$file"; done <cmake/install-manifest.txt
 }
 
 # The site and the single-file page, and ESLint's recommended rules on the page's and the tests' JavaScript.
