@@ -11,7 +11,7 @@ import os from 'node:os';
 import path from 'node:path';
 import zlib from 'node:zlib';
 import puppeteer from 'puppeteer-core';
-import { browserOptions, newSiteVersion, serve } from '../test/browsers.mjs';
+import { browserOptions, newSiteVersion, pasteCosts, serve } from '../test/browsers.mjs';
 
 const [site, native, loadsArg] = process.argv.slice(2);
 const loads = Number(loadsArg || 9);
@@ -143,43 +143,18 @@ async function pileDrawTime(browser, coins, draws = 100) {
   return microseconds / 1000 / draws;
 }
 
-// A paste of 2 MB (a million answers) at the menu, in Chromium: the event loop's longest stall
-// from the paste on (a timer that should tick every 20 ms), the heap's growth after 5 s, and how
-// soon Ctrl-C's end line shows. The goals: under 200 ms, under 64 MB, under a second.
-async function pasteCosts(browser) {
+// A paste of 2 MB (a million answers) at the menu, in Chromium: its longest stall, the heap's
+// growth and how soon Ctrl-C's end line shows. The goals: under 200 ms, under 64 MB, under a second.
+async function bigPasteCosts(browser) {
   const server = await serve(site);
   const page = await browser.newPage();
   await page.goto(server.origin + '/', { waitUntil: 'domcontentloaded' });
   await menuShown(page);
-  const client = await page.createCDPSession();
-  await client.send('HeapProfiler.collectGarbage');
-  const before = (await client.send('Runtime.getHeapUsage')).usedSize;
-  await page.evaluate(() => {
-    window.stall = 0;
-    let last = performance.now();
-    setInterval(() => {
-      const now = performance.now();
-      window.stall = Math.max(window.stall, now - last - 20);
-      last = now;
-    }, 20);
-    setTimeout(() => window.term.input('w\r'.repeat(2 ** 20)), 100);
-  });
-  await new Promise((resolve) => setTimeout(resolve, 5000));
-  await client.send('HeapProfiler.collectGarbage');
-  const growth = (await client.send('Runtime.getHeapUsage')).usedSize - before;
-  const stall = await page.evaluate(() => window.stall);
-  const pressed = performance.now();
-  await page.evaluate(() => window.term.input('\x03'));
-  await page.waitForFunction(() => {
-    const buffer = window.term.buffer.active;
-    for (let row = buffer.length - 1; row >= Math.max(0, buffer.length - 5); row--)
-      if (buffer.getLine(row).translateToString(true).startsWith('[lastcoin ended with status 130')) return true;
-    return false;
-  }, { polling: 'raf' });
-  const answered = performance.now() - pressed;
+  const costs = await pasteCosts(page, 2 ** 20, (p) => p.evaluate(() => window.term.input('\x03')),
+    '[lastcoin ended with status 130; press Enter to play again]', 30000);
   await page.close();
   server.close();
-  return { stall, growth, answered };
+  return costs;
 }
 
 function weight(folder, files) {
@@ -222,7 +197,7 @@ for (const coins of [12, 60, 2147483647]) drawn.push(`${coins.toLocaleString('en
 await chromium.close();
 console.log(`chromium: the pile drawn in ${drawn.join(', ')} of script a draw (goal: no more for the largest pile than for the most coins drawn one by one)`);
 const pasting = await puppeteer.launch(browserOptions().chromium);
-const paste = await pasteCosts(pasting);
+const paste = await bigPasteCosts(pasting);
 await pasting.close();
 console.log(`chromium: a paste of 2 MB: longest stall ${paste.stall.toFixed(0)} ms (goal < 200), heap +${(paste.growth / 2 ** 20).toFixed(1)} MB` +
   ` (goal < 64 MB), Ctrl-C's end line after ${paste.answered.toFixed(0)} ms (goal < 1,000)`);

@@ -8,7 +8,7 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import puppeteer from 'puppeteer-core';
-import { browserOptions, newSiteVersion, noteProblems, screenRows, serve } from './browsers.mjs';
+import { browserOptions, newSiteVersion, noteProblems, pasteCosts, screenRows, serve } from './browsers.mjs';
 import { ended, keys, menuScreen, patience, play, typeKeys, waitForScreen } from './dialogue.mjs';
 
 const site = process.env.LASTCOIN_SITE;
@@ -380,40 +380,13 @@ describe('chromium', () => {
       const { page, problems, done } = await freshPage();
       await page.goto(origin + '/');
       await waitForScreen(page, menuScreen());
-      const client = await page.createCDPSession();
-      await client.send('HeapProfiler.collectGarbage');
-      const heapBefore = (await client.send('Runtime.getHeapUsage')).usedSize;
-      // The event loop's longest stall, from a timer that should tick every 20 ms, the paste included.
-      await page.evaluate((count) => {
-        window.stall = 0;
-        let last = performance.now();
-        setInterval(() => {
-          const now = performance.now();
-          window.stall = Math.max(window.stall, now - last - 20);
-          last = now;
-        }, 20);
-        setTimeout(() => window.term.input('w\r'.repeat(count)), 100);
-      }, lines);
-      await new Promise((resolve) => setTimeout(resolve, 5000));
-      await client.send('HeapProfiler.collectGarbage');
-      const growth = (await client.send('Runtime.getHeapUsage')).usedSize - heapBefore;
-      const stall = await page.evaluate(() => window.stall);
-      // The flood did reach the screen: rows scrolled off the top, menu after menu.
-      const scrolled = await page.evaluate(() => window.term.buffer.active.baseY);
-      const pressed = Date.now();
-      await typeKeys(page, '\x03');
-      await page.waitForFunction((line) => {
-        const buffer = window.term.buffer.active;
-        for (let row = buffer.length - 1; row >= Math.max(0, buffer.length - 5); row--)
-          if (buffer.getLine(row).translateToString(true) === line) return true;
-        return false;
-      }, { polling: 'raf', timeout: patience }, ended(130));
-      const answered = Date.now() - pressed;
+      const { stall, growth, scrolled, answered } = await pasteCosts(page, lines, (p) => typeKeys(p, '\x03'), ended(130), patience);
       // Nothing the ended run would still have written comes after the ^C.
       const rows = await screenRows(page);
       assert.match(rows[rows.lastIndexOf(ended(130)) - 1], /\^C$/);
       console.log(`flood of ${paste}: longest stall ${stall.toFixed(0)} ms, heap +${(growth / 2 ** 20).toFixed(1)} MB,` +
         ` end line ${answered} ms after Ctrl-C, ${scrolled} rows scrolled`);
+      // The flood did reach the screen: rows scrolled off the top, menu after menu.
       assert.ok(scrolled >= 1000, `only ${scrolled} rows scrolled`);
       assert.ok(stall < 500, `stall ${stall} ms`);
       assert.ok(growth < 64 * 2 ** 20, `heap growth ${growth} bytes`);

@@ -97,6 +97,40 @@ export function newSiteVersion(folder, version, change) {
     .replaceAll(sha256(old), sha256(page)));
 }
 
+// What a paste of the lines of answers costs the page at the menu: the event loop's longest stall
+// from the paste on (a timer that should tick every 20 ms), the heap's growth after 5 s, the rows
+// scrolled off by then, and the milliseconds from interrupt(page) (Ctrl-C) to the end line.
+export async function pasteCosts(page, lines, interrupt, endLine, patience) {
+  const client = await page.createCDPSession();
+  await client.send('HeapProfiler.collectGarbage');
+  const before = (await client.send('Runtime.getHeapUsage')).usedSize;
+  await page.evaluate((count) => {
+    window.stall = 0;
+    let last = performance.now();
+    setInterval(() => {
+      const now = performance.now();
+      window.stall = Math.max(window.stall, now - last - 20);
+      last = now;
+    }, 20);
+    setTimeout(() => window.term.input('w\r'.repeat(count)), 100);
+  }, lines);
+  await new Promise((resolve) => setTimeout(resolve, 5000));
+  await client.send('HeapProfiler.collectGarbage');
+  const growth = (await client.send('Runtime.getHeapUsage')).usedSize - before;
+  const stall = await page.evaluate(() => window.stall);
+  const scrolled = await page.evaluate(() => window.term.buffer.active.baseY);
+  const pressed = Date.now();
+  await interrupt(page);
+  await page.waitForFunction((line) => {
+    const buffer = window.term.buffer.active;
+    for (let row = buffer.length - 1; row >= Math.max(0, buffer.length - 5); row--)
+      if (buffer.getLine(row).translateToString(true) === line) return true;
+    return false;
+  }, { polling: 'raf', timeout: patience }, endLine);
+  await client.detach();
+  return { stall, growth, scrolled, answered: Date.now() - pressed };
+}
+
 // Every console error and uncaught error of the page, as they come.
 export function noteProblems(page) {
   const problems = [];
