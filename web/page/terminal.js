@@ -149,9 +149,8 @@
     // Told once the pty has handed on what it kept while stopped.
     ldisc.onFlowActivated(function () { stopped.splice(0).forEach(later); });
     var write = term.write.bind(term);
-    var shown = makeC1Shown();
     term.write = function (data, callback) {
-      write(shown(data), function () {
+      write(data, function () {
         parsed += data.length;
         while (queue.length > 0 && queue[0].at <= parsed) queue.shift().then();
         if (callback) callback();
@@ -174,9 +173,10 @@
   /* C1 controls (U+0080 to U+009F), which a paste or a key can put in the echo, reach the
      terminal as cat -v shows them (U+009B as M-^[), never as the controls the terminal would act
      on. Their UTF-8 form is C2 80 to C2 9F; a C2 that ends a piece waits for the next. */
-  function makeC1Shown() {
+  function showC1Visibly(term) {
+    var write = term.write.bind(term);
     var held = false;
-    return function shown(bytes) {
+    function shown(bytes) {
       if (!held && bytes.indexOf(0xc2) === -1) return bytes;
       var out = [];
       for (var i = 0; i < bytes.length; i++) {
@@ -193,7 +193,8 @@
         else out.push(byte);
       }
       return Uint8Array.from(out);
-    };
+    }
+    term.write = function (data, callback) { write(shown(data), callback); };
   }
 
   /* Feed: what is typed or pasted reaches the line discipline a piece at a time, each once the
@@ -614,6 +615,7 @@
   pile = makePile(byId('pile'), byId('takes'), byId('commands'), { type: type, focus: function () { term.focus(); } }, coach);
   keepFocus(['keypad', 'keypad-switch', 'pile', 'takes', 'commands', 'hint'].map(byId));
   followFlow(pty.master.ldisc, byId('stopped'), pile);
+  showC1Visibly(term);
   var later = makePace(pty.master.ldisc, term);
   var feed = makeFeed(pty.master.ldisc, pty.master, later);
   var runs = makeRuns(makeProgram(document.currentScript.dataset.wasm), makeInput(pty.slave, pile, later, feed), makeScreen(pty.slave),
