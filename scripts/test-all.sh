@@ -233,9 +233,18 @@ tally() { # log
   echo "$passed $failed $skipped"
 }
 
-# The names of the failed tests in a log, from ctest's list and the TAP report's "not ok" lines.
+# The failed tests in a log, from ctest's list and the TAP report's "not ok" lines; a TAP failure
+# with its location and error, so that the end of a long log still says what went wrong.
 failing() { # log
-  sed -nE 's/^\s*[0-9]+ - (.*) \((Failed|Timeout|SEGFAULT|Subprocess aborted|Exception|Not Run)\)$/  failed: \1/p; s/^\s*not ok [0-9]+ - (.*)$/  failed: \1/p' "$1"
+  sed -nE 's/^\s*[0-9]+ - (.*) \((Failed|Timeout|SEGFAULT|Subprocess aborted|Exception|Not Run)\)$/  failed: \1/p' "$1"
+  awk '
+    match($0, /^ *not ok [0-9]+ - /) { print "  failed: " substr($0, RLENGTH + 1); inside = 1; indent = -1; next }
+    !inside { next }
+    /^ *(---|\.\.\.)$/ { if (indent >= 0) inside = 0; else indent = index($0, "-") - 1; next }
+    { line = substr($0, indent + 1) }
+    line ~ /^[A-Za-z_]+:/ { shown = line ~ /^(location|error):/ }
+    shown { print "    " line }
+  ' "$1"
 }
 
 declare -A needs state pid began
