@@ -1,9 +1,11 @@
 # SPDX-License-Identifier: MIT
 # cmake -D SITE=dir -D PROGRAM=file -D OUT=file -P single-file.cmake: the site as one HTML file
 # that opens from file://, its style and scripts inline and the program inside its script. A
-# page opened from disk has no manifest, worker or other files beside it, and its inline
-# scripts are its own, so it goes without those links and without the site's CSP. The site's
-# NOTICES.txt is a comment at its end.
+# page opened from disk has no manifest, worker or other files beside it, so it goes without
+# those links; its policy lets run only its own inline scripts, named by their digests (the
+# glue reads the program inside it from a data: address). The site's NOTICES.txt is a comment
+# at its end.
+include(${CMAKE_CURRENT_LIST_DIR}/digest.cmake)
 file(READ ${SITE}/index.html page)
 file(READ ${SITE}/xterm.css style)
 
@@ -27,7 +29,6 @@ function(remove_line start)
   set(page "${page}" PARENT_SCOPE)
 endfunction()
 
-remove_line("<meta http-equiv=\"Content-Security-Policy\"")
 remove_line("<link rel=\"manifest\"")
 remove_line("<link rel=\"apple-touch-icon\"")
 remove_line("<link rel=\"preload\" href=\"lastcoin.wasm\"")
@@ -37,6 +38,14 @@ replace_in_page("<link rel=\"stylesheet\" href=\"xterm.css\">" "<style>\n${style
 string(REGEX MATCHALL "<script defer src=\"[^\"]+\"" tags "${page}")
 list(TRANSFORM tags REPLACE "<script defer src=\"([^\"]+)\"" "\\1")
 set(scripts "")
+# The site's inline scripts (its loader) keep the digests its policy names them by.
+string(REGEX MATCH "<meta http-equiv=\"Content-Security-Policy\" content=\"[^\"]*\">" policy "${page}")
+if(NOT policy)
+  message(FATAL_ERROR "index.html no longer has its Content-Security-Policy")
+endif()
+string(REGEX MATCHALL "'sha256-[^']+'" hashes "${policy}")
+list(JOIN hashes " " hashes)
+set(hashes " ${hashes}")
 foreach(script IN LISTS tags)
   set(file ${SITE}/${script})
   if(script STREQUAL "lastcoin.js")
@@ -46,7 +55,10 @@ foreach(script IN LISTS tags)
   string(REPLACE "</script" "<\\/script" code "${code}")
   remove_line("<script defer src=\"${script}\"")
   string(APPEND scripts "<script>\n${code}</script>\n")
+  integrity_of_text("\n${code}" digest)
+  string(APPEND hashes " '${digest}'")
 endforeach()
+replace_in_page("${policy}" "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; script-src${hashes} 'wasm-unsafe-eval'; style-src 'unsafe-inline'; img-src data:; connect-src data:; base-uri 'none'; form-action 'none'\">")
 # The site's notices go with the code they are for, at the end, where they cost the first paint nothing.
 file(READ ${SITE}/NOTICES.txt notices)
 if(notices MATCHES "--!?>")

@@ -40,6 +40,7 @@ if(EMSCRIPTEN_LICENSE MATCHES "copyright$")
   endforeach()
   set(emscripten "From the copyright file of Debian's emscripten package:\n${own}${texts}\n")
 endif()
+list(REMOVE_ITEM page_files loader.js)
 list(JOIN page_files ", " own)
 set(rule "\n================================================================================\n")
 file(WRITE ${SITE}/NOTICES.txt
@@ -51,6 +52,39 @@ file(WRITE ${SITE}/NOTICES.txt
   "${rule}xterm-pty (xterm-pty.js)\n\n${pty}"
   "${rule}Emscripten's runtime (lastcoin.js, lastcoin.wasm)\n\n${emscripten}"
   "${rule}musl, the C library in lastcoin.wasm\n\n${musl}")
+
+# The page names the digest of each script and of the program, so that it runs the files of its
+# own version or none: a load caught between two versions fails and is told, never mixed.
+include(${CMAKE_CURRENT_LIST_DIR}/digest.cmake)
+file(READ ${SITE}/index.html page)
+# The loader, which tells of such a failure, goes inside the page, so that it is always the
+# page's own; the page's policy names it by its digest.
+set(tag "<script defer src=\"loader.js\"></script>")
+string(FIND "${page}" "${tag}" at)
+if(at EQUAL -1)
+  message(FATAL_ERROR "index.html no longer has ${tag}")
+endif()
+file(READ ${SITE}/loader.js loader)
+file(REMOVE ${SITE}/loader.js)
+string(REPLACE "${tag}" "<script>\n${loader}</script>" page "${page}")
+integrity_of_text("\n${loader}" integrity)
+string(REPLACE "script-src 'self'" "script-src 'self' '${integrity}'" page "${page}")
+string(REGEX MATCHALL "<script defer src=\"[^\"]+\"" tags "${page}")
+foreach(tag IN LISTS tags)
+  string(REGEX REPLACE ".*src=\"([^\"]+)\"" "\\1" script "${tag}")
+  integrity_of_file(${SITE}/${script} integrity)
+  string(REPLACE "${tag}" "${tag} integrity=\"${integrity}\"" page "${page}")
+endforeach()
+integrity_of_file(${SITE}/lastcoin.wasm integrity)
+foreach(attribute "href=\"lastcoin.wasm\"" "data-wasm=\"lastcoin.wasm\"")
+  string(FIND "${page}" "${attribute}" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "index.html no longer has ${attribute}")
+  endif()
+endforeach()
+string(REPLACE "href=\"lastcoin.wasm\"" "href=\"lastcoin.wasm\" integrity=\"${integrity}\"" page "${page}")
+string(REPLACE "data-wasm=\"lastcoin.wasm\"" "data-wasm=\"lastcoin.wasm\" data-wasm-integrity=\"${integrity}\"" page "${page}")
+file(WRITE ${SITE}/index.html "${page}")
 
 # The service worker keeps every file of the site, under a version drawn from their contents,
 # and checks each against its digest; the site's root is its index.html.

@@ -1,55 +1,108 @@
 // SPDX-License-Identifier: MIT
 // Until the terminal has started, says what kept it from starting: a script that did not load
 // (and why, as the server tells it), or one that failed as it ran. Enter or the button loads the
-// page again, which recovers once the host serves every file.
-(function () {
+// page again, which recovers once the host serves every file. A file of another version (a load
+// caught by an update) loads the page again by itself, once. The site's worker is registered
+// here, before anything that can fail. The build puts this script inside index.html, so that it
+// is always the page's own version, and runs before the body is there.
+(() => {
   'use strict';
 
-  var loading = document.getElementById('loading');
-  var failed = false;
-
-  function startedAlready() {
-    return !loading.isConnected;
-  }
+  let failed = false;
+  // The terminal removes the line once it has started.
+  const startedAlready = () => !document.getElementById('loading');
 
   function show(text) {
     if (failed || startedAlready()) return;
     failed = true;
+    const loading = document.getElementById('loading');
     loading.textContent = text + ' ';
-    var retry = document.createElement('button');
+    const retry = document.createElement('button');
     retry.type = 'button';
     retry.textContent = 'Try again';
-    retry.addEventListener('click', function () { location.reload(); });
+    retry.addEventListener('click', () => location.reload());
     loading.appendChild(retry);
     loading.setAttribute('role', 'alert');
     // Before the terminal, which keeps the keys it reads to itself, has Enter.
-    window.addEventListener('keydown', function (event) {
+    window.addEventListener('keydown', (event) => {
       if (event.key === 'Enter') location.reload();
     }, true);
   }
 
-  // Why a script did not load: the server's answer, a type the browser will not run, or no answer.
-  function whyNotLoaded(script) {
-    var name = script.getAttribute('src');
-    return fetch(script.src, { cache: 'no-store' }).then(function (response) {
-      if (!response.ok) return name + ': the server answered ' + (response.status + ' ' + response.statusText).trim();
-      return name + ': it came as ' + (response.headers.get('Content-Type') || 'no type') + ', not as JavaScript';
-    }, function () {
-      return name + ': no answer from the server';
+  // What the server sends now, against the digest the page names: 'same', 'other' (another
+  // version's file), 'damaged' (a program that is no WebAssembly module at all, such as one cut
+  // short), or 'unknown' (no digests outside a secure context).
+  function compared(body, integrity, kind) {
+    if (kind === 'program' && !WebAssembly.validate(body)) return Promise.resolve('damaged');
+    if (!integrity || !window.crypto || !crypto.subtle) return Promise.resolve('unknown');
+    return crypto.subtle.digest('SHA-256', body).then((hash) => {
+      const named = atob(integrity.replace(/^sha256-/, ''));
+      const bytes = new Uint8Array(hash);
+      return bytes.length === named.length && bytes.every((byte, i) => byte === named.charCodeAt(i)) ? 'same' : 'other';
     });
   }
 
-  window.addEventListener('error', function (event) {
+  const told = {
+    other: 'it is the file of another version of lastcoin',
+    damaged: 'it came cut short or damaged',
+    same: 'the download failed',
+    unknown: 'the download failed',
+  };
+
+  // Why a script or the program did not load, as { text, stale }: the server's answer, a type the
+  // browser will not run, another version's file (stale), a damaged one, or no answer.
+  function whyNotLoaded(name, integrity, kind) {
+    return fetch(name, { cache: 'no-store' }).then((response) => {
+      const type = response.headers.get('Content-Type') || 'no type';
+      if (!response.ok) return { text: `${name}: the server answered ${response.status} ${response.statusText}`.trim() };
+      if (kind === 'script' && !/javascript|ecmascript/i.test(type)) return { text: `${name}: it came as ${type}, not as JavaScript` };
+      return response.arrayBuffer().then((body) => compared(body, integrity, kind), () => 'unknown')
+        .then((found) => ({ text: `${name}: ${told[found]}`, stale: found === 'other' }));
+    }, () => ({ text: `${name}: no answer from the server` }));
+  }
+
+  // Loads the page again for a file of another version, unless it did so a moment ago: a host
+  // caught half way through an update is then told as any other failure.
+  function reloadForVersion() {
+    try {
+      const last = Number(sessionStorage.getItem('lastcoin-reloaded'));
+      if (Date.now() - last < 60000) return false;
+      sessionStorage.setItem('lastcoin-reloaded', String(Date.now()));
+    } catch {
+      return false; // no storage, so no way to know it has not just done so
+    }
+    location.reload();
+    return true;
+  }
+
+  window.addEventListener('error', (event) => {
     if (failed || startedAlready()) return;
-    var target = event.target;
+    const target = event.target;
     if (target && target.tagName === 'SCRIPT') {
       failed = true; // the first failure is the one to tell
-      whyNotLoaded(target).then(function (why) {
+      const name = target.getAttribute('src');
+      whyNotLoaded(name, target.integrity, 'script').then((why) => {
+        if (why.stale && reloadForVersion()) return;
         failed = false;
-        show('lastcoin could not load ' + why + '.');
+        show(`lastcoin could not load ${why.text}.`);
       });
     } else if (event.message) {
-      show('lastcoin could not start: ' + event.message + '.');
+      show(`lastcoin could not start: ${event.message}.`);
     }
   }, true);
+
+  /* Offline: served over HTTP(S), the site keeps itself for play without a network; the
+     single-file page, which has no manifest, has no worker either. The worker comes once the page
+     and the program it preloads are in, so that its copies of them never compete with them; it is
+     asked at once whether there is a new version, which the browser would otherwise look for only
+     seconds later, too late for the next load to have it. */
+  if (navigator.serviceWorker && /^https?:$/.test(location.protocol) && document.querySelector('link[rel="manifest"]')) {
+    window.addEventListener('load', () => {
+      navigator.serviceWorker.register('sw.js').then((registration) => registration.update())
+        .catch((error) => console.warn(error));
+    });
+  }
+
+  // For the program's download, which terminal.js makes.
+  window.lastcoinLoader = { whyNotLoaded, reloadForVersion };
 })();

@@ -305,13 +305,15 @@
   /* Program: fetched once and instantiated afresh for each run; after a run that failed (a
      failed fetch, a download that stalled, or one cut short that does not compile) the next run
      fetches it again. The single-file page has it inside lastcoin.js, and no file to fetch. */
-  function makeProgram(wasm) {
+  function makeProgram(wasm, integrity) {
     // A page may set window.lastcoinStallSeconds before this script runs (the tests do).
     var stallSeconds = typeof window.lastcoinStallSeconds === 'number' ? window.lastcoinStallSeconds : 20;
     var program = null;
-    // The file's bytes, given up once nothing has come for stallSeconds.
+    var controller = null; // the download's, while it is under way
+    // The file's bytes, given up once nothing has come for stallSeconds. Its digest is the page's
+    // to name: a file of another version fails, and the page then loads again, whole.
     function download() {
-      var controller = new AbortController();
+      controller = new AbortController();
       var timer = 0;
       var stalled = false;
       function watch() {
@@ -322,7 +324,7 @@
         }, stallSeconds * 1000);
       }
       watch();
-      return fetch(wasm, { signal: controller.signal }).then(function (response) {
+      return fetch(wasm, { signal: controller.signal, integrity: integrity || '' }).then(function (response) {
         if (!response.ok) throw new Error(wasm + ': the server answered ' + response.status);
         var reader = response.body.getReader();
         var parts = [];
@@ -335,14 +337,31 @@
           });
         })();
       }).catch(function (error) {
-        throw stalled ? new Error(wasm + ': nothing came for ' + stallSeconds + ' s') : error;
-      }).finally(function () { clearTimeout(timer); });
+        if (stalled) throw new Error(wasm + ': nothing came for ' + stallSeconds + ' s');
+        // A file whose digest is not the one named fails as a download cut short: it is fetched
+        // again to tell the two apart.
+        if (!(error instanceof TypeError) || !integrity) throw error;
+        return window.lastcoinLoader.whyNotLoaded(wasm, integrity, 'program').then(function (why) {
+          var failure = new Error(why.text);
+          failure.stale = why.stale && !window.lastcoinLoader.reloadForVersion();
+          throw failure;
+        });
+      }).finally(function () {
+        clearTimeout(timer);
+        controller = null;
+      });
     }
     function load() {
       if (!program) program = !wasm ? Promise.resolve(undefined) : download();
       return program;
     }
-    return { load: load, forget: function () { program = null; } };
+    // Ctrl-C gives up a download under way, so that the next run starts a fresh one.
+    function cancel() {
+      if (!controller) return;
+      controller.abort();
+      program = null;
+    }
+    return { load: load, forget: function () { program = null; }, cancel: cancel };
   }
 
   /* Input: lines typed and not yet read, in order; null stands for an end of input. The
@@ -445,6 +464,7 @@
   function makeRuns(program, input, screen, lines, later, say, pile, rules) {
     var run = 0; // the run now on the terminal; 0 between runs
     var runs = 0;
+    var stale = false; // the program is another version's: only the page loaded again can run it
     // The page's "Loading lastcoin..." goes once the first program has come, or failed to.
     function loaded() {
       var loading = document.getElementById('loading');
@@ -487,6 +507,7 @@
           loaded();
           console.error(error);
           program.forget();
+          stale = Boolean(error.stale);
           sayOwn('lastcoin could not run: ' + error.message);
           finish(1);
         });
@@ -507,14 +528,16 @@
     }
     function awaitEnter() {
       input.next(Infinity).then(function (line) {
-        if (line.length > 0 && line[line.length - 1] === 10) play();
-        else awaitEnter();
+        if (line.length === 0 || line[line.length - 1] !== 10) awaitEnter();
+        else if (stale) location.reload();
+        else play();
       });
     }
     // Ends the run as a signal ends a program, with the status given.
     function interrupt(status) {
       if (run === 0) return;
       run = 0;
+      program.cancel();
       input.discard();
       screen.echoed(); // the terminal shows ^C or ^\, once this event is over
       setTimeout(function () { finish(status); }, 0);
@@ -533,20 +556,6 @@
         return program._lastcoinWinningTake(coinsLeft, most, lastWins ? 1 : 0);
       },
     };
-  }
-
-  /* Offline: served over HTTP(S), the site keeps itself for play without a network; the
-     single-file page, which has no manifest, has no worker either. The worker comes once the page
-     and the program it preloads are in, so that its copies of them never compete with them; it is
-     asked at once whether there is a new version, which the browser would otherwise look for only
-     seconds later, too late for the next load to have it. */
-  function keepOffline() {
-    if (!navigator.serviceWorker || !/^https?:$/.test(location.protocol) || !document.querySelector('link[rel="manifest"]')) return;
-    window.addEventListener('load', function () {
-      navigator.serviceWorker.register('sw.js').then(function (registration) {
-        return registration.update();
-      }).catch(function (error) { console.warn(error); });
-    });
   }
 
   /* Frames: inside another site's page, keys and clicks could be another's to steer; the page
@@ -618,7 +627,7 @@
   showC1Visibly(term);
   var later = makePace(pty.master.ldisc, term);
   var feed = makeFeed(pty.master.ldisc, pty.master, later);
-  var runs = makeRuns(makeProgram(document.currentScript.dataset.wasm), makeInput(pty.slave, pile, later, feed), makeScreen(pty.slave),
+  var runs = makeRuns(makeProgram(document.currentScript.dataset.wasm, document.currentScript.dataset.wasmIntegrity), makeInput(pty.slave, pile, later, feed), makeScreen(pty.slave),
     makeLines([say, pile.line, coach.line], later), later, say, pile, rules);
   // Ctrl-C and Ctrl-\ end the run as SIGINT and SIGQUIT end a program, with status 128 + the signal.
   var signalNumbers = { SIGINT: 2, SIGQUIT: 3 };
@@ -626,5 +635,4 @@
     if (signalNumbers[signal]) runs.interrupt(128 + signalNumbers[signal]);
   });
   runs.play();
-  keepOffline();
 })();

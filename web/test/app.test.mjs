@@ -157,6 +157,59 @@ describe('chromium', () => {
     assert.deepEqual(problems, []);
   });
 
+  // Reloads while a new version takes over: the page reloads as the new worker installs, so that
+  // it often takes over in the middle of the load. Every script of the new version says so; a load
+  // is mixed when the page and its scripts are not all of one version. A load the update catches
+  // is loaded again, whole.
+  test('a reload while a new version takes over runs one version, trial after trial', async () => {
+    const scripts = ['xterm.js', 'xterm-pty.js', 'lastcoin.js', 'pile.js', 'coach.js', 'terminal.js'];
+    const newer = copiedSite();
+    newSiteVersion(newer, 'new', (page) => page.replace('<title>', '<title>New: '), Object.fromEntries(scripts.map((name) =>
+      [name, (code) => `${code}\n;(window.versions = window.versions || []).push('new');\n`])));
+    const live = copiedSite();
+    const { origin, stop } = await served(live);
+    const trials = 8;
+    const loads = [];
+    for (let trial = 0; trial < trials; trial++) {
+      fs.cpSync(site, live, { recursive: true });
+      const { page, problems, done } = await freshPage();
+      await page.goto(origin + '/');
+      await waitForScreen(page, menuScreen());
+      await workerReady(page);
+      fs.cpSync(newer, live, { recursive: true });
+      // Reloaded as the new worker installs, a little later at each trial.
+      await page.evaluate(async (wait) => {
+        const registration = await navigator.serviceWorker.getRegistration();
+        registration.update();
+        await new Promise((resolve) => registration.addEventListener('updatefound', resolve, { once: true }));
+        await new Promise((resolve) => setTimeout(resolve, wait));
+      }, trial * 30);
+      await page.reload();
+      // The page that shows the menu at last, through any load again.
+      let load;
+      for (const deadline = Date.now() + patience; !load && Date.now() < deadline;) {
+        load = await page.evaluate(() => (document.getElementById('loading') ? null : {
+          page: document.title.startsWith('New: ') ? 'new' : 'old',
+          scripts: (window.versions || []).length,
+          again: sessionStorage.getItem('lastcoin-reloaded') !== null,
+        })).catch(() => null);
+      }
+      assert.ok(load, `the page never started: ${await page.evaluate(() => document.getElementById('loading')?.textContent)
+        .catch((error) => error.message)}; ${problems.join('; ')}`);
+      loads.push(load);
+      await waitForScreen(page, menuScreen());
+      await done();
+      assert.deepEqual(problems.filter((problem) => !/integrity|SRI|another version/.test(problem)), []);
+    }
+    await stop();
+    fs.rmSync(newer, { recursive: true });
+    fs.rmSync(live, { recursive: true });
+    const mixed = loads.filter((load) => load.scripts !== (load.page === 'new' ? scripts.length : 0));
+    console.log(`reload race: ${trials} trials, ${loads.filter((load) => load.page === 'new').length} loads of the new version` +
+      ` (${loads.filter((load) => load.again).length} of them loaded again), ${mixed.length} mixed`);
+    assert.deepEqual(mixed, []);
+  });
+
   // Offline after the first visit, on hosts that answer in their own ways.
   for (const [host, options] of [['with Vary: Accept', { vary: 'Accept' }], ['with Vary: User-Agent', { vary: 'User-Agent' }],
     ['that sends index.html to ./', { redirectIndex: true }]]) {
@@ -243,10 +296,10 @@ describe('chromium', () => {
       else request.continue();
     });
     await page.goto(origin + '/');
-    await waitForScreen(page, ['lastcoin could not run: lastcoin.wasm: the server answered 404', ended(1)]);
+    await waitForScreen(page, ['lastcoin could not run: lastcoin.wasm: the server answered 404 Not Found', ended(1)]);
     failing = false;
     await typeKeys(page, '\r');
-    await waitForScreen(page, ['lastcoin could not run: lastcoin.wasm: the server answered 404', ended(1), '', ...menuScreen()]);
+    await waitForScreen(page, ['lastcoin could not run: lastcoin.wasm: the server answered 404 Not Found', ended(1), '', ...menuScreen()]);
     await done();
     await stop();
     // The failed fetch is reported, and nothing else is.
@@ -324,6 +377,27 @@ describe('chromium', () => {
     await done();
     await stop();
     assert.ok(problems.every((problem) => /nothing came|wasm/.test(problem)), problems.join('\n'));
+  });
+
+  test('Ctrl-C gives up a download under way, and Enter starts a fresh one', async () => {
+    const { origin, stop } = await served();
+    const { page, problems, done } = await freshPage();
+    let stalling = true;
+    await page.evaluateOnNewDocument(() => { window.lastcoinStallSeconds = 600; });
+    await page.setRequestInterception(true);
+    page.on('request', (request) => {
+      if (!(request.url().endsWith('.wasm') && stalling)) request.continue();
+    });
+    await page.goto(origin + '/', { waitUntil: 'domcontentloaded' });
+    await page.waitForSelector('.xterm-helper-textarea');
+    await typeKeys(page, '\x03');
+    await waitForScreen(page, ['^C', ended(130)]);
+    stalling = false;
+    await typeKeys(page, '\r');
+    await waitForScreen(page, ['^C', ended(130), '', ...menuScreen()]);
+    await done();
+    await stop();
+    assert.deepEqual(problems, []);
   });
 
   test('a download cut short is fetched again when Enter is pressed', async () => {

@@ -84,17 +84,30 @@ export function serve(folder, { asHosts = false, latency = 0, vary = '', redirec
 }
 
 const sha256 = (data) => crypto.createHash('sha256').update(data).digest('hex');
+const integrity = (data) => `sha256-${crypto.createHash('sha256').update(data).digest('base64')}`;
 
-// Makes the site in the folder a new version: its page changed by the function, its worker given
-// the version's name and the page's new digest.
-export function newSiteVersion(folder, version, change) {
+// Makes the site in the folder a new version: its page changed by the function, and any other
+// file by its own in scripts (a name to a function); the digests in the page and the worker made
+// anew, and the worker given the version's name.
+export function newSiteVersion(folder, version, change, scripts = {}) {
+  const digests = [];
+  const renamed = [];
+  for (const [name, changeScript] of Object.entries(scripts)) {
+    const file = path.join(folder, name);
+    const old = fs.readFileSync(file, 'utf8');
+    const text = changeScript(old);
+    fs.writeFileSync(file, text);
+    digests.push([sha256(old), sha256(text)]);
+    renamed.push([integrity(old), integrity(text)]);
+  }
   const index = path.join(folder, 'index.html');
   const old = fs.readFileSync(index, 'utf8');
-  const page = change(old);
+  const page = renamed.reduce((text, [from, to]) => text.replaceAll(from, to), change(old));
   fs.writeFileSync(index, page);
+  digests.push([sha256(old), sha256(page)]);
   const worker = path.join(folder, 'sw.js');
-  fs.writeFileSync(worker, fs.readFileSync(worker, 'utf8').replace(/var version = '[^']*'/, `var version = '${version}'`)
-    .replaceAll(sha256(old), sha256(page)));
+  const code = fs.readFileSync(worker, 'utf8').replace(/var version = '[^']*'/, `var version = '${version}'`);
+  fs.writeFileSync(worker, digests.reduce((text, [from, to]) => text.replaceAll(from, to), code));
 }
 
 // What a paste of the lines of answers costs the page at the menu: the event loop's longest stall
