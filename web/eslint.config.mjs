@@ -12,6 +12,9 @@ export default [
     files: ['page/**/*.js'],
     languageOptions: { sourceType: 'script', globals: { ...globals.browser, Terminal: 'readonly', openpty: 'readonly',
       createLastcoin: 'readonly', makePile: 'readonly', makeCoach: 'readonly' } },
+    // The page needs browsers that have service workers, so it can be written as they read it.
+    rules: { 'no-var': 'error', 'prefer-const': ['error', { ignoreReadBeforeAssign: true }], 'prefer-arrow-callback': 'error',
+      'object-shorthand': 'error', 'arrow-body-style': ['error', 'as-needed'] },
   },
   {
     files: ['pty-library.js'],

@@ -6,16 +6,16 @@
 (function () {
   'use strict';
 
-  var takePrompt = /User's turn: How many coins do you want to take\?/;
+  const takePrompt = /User's turn: How many coins do you want to take\?/;
   // The menu ends with a row of 60 asterisks; the program then waits for a command.
-  var menuEnd = /^\*{60}$/;
+  const menuEnd = /^\*{60}$/;
   // The menu's commands that need no number, as the row of actions offers them.
-  var menuCommands = [['p', 'Play'], ['w', 'Last wins'], ['l', 'Last loses'], ['u', 'You first'], ['c', 'Computer first']];
+  const menuCommands = [['p', 'Play'], ['w', 'Last wins'], ['l', 'Last loses'], ['u', 'You first'], ['c', 'Computer first']];
 
   /* Reading: the facts a line of the program's may hold, each with what it changes. One line
      may hold a prompt and the report that follows the player's answer on it, so every fact on
      a line is read, in the order written. */
-  var facts = [
+  const facts = [
     [/n=(\d+): Number of conins/, function (s, m) { s.settings.coins = +m[1]; s.phase = 'menu'; }],
     [/m=(\d+): Maximum number of coins/, function (s, m) { s.settings.most = +m[1]; }],
     [/(WINNER|LOSER): the player who takes the last coin/, function (s, m) { s.settings.lastWins = m[1] === 'WINNER'; }],
@@ -35,12 +35,12 @@
       function (s, m) { took(s, false, +m[1], +m[2]); }],
     [/You just took the last coin/, function (s) { took(s, true, s.left, 0); }],
     [/I just took the last coin/, function (s) { s.phase = 'over'; s.userTookLast = false; }],
-  ].map(function (fact) { return { pattern: new RegExp(fact[0].source, 'g'), apply: fact[1] }; });
+  ].map((fact) => ({ pattern: new RegExp(fact[0].source, 'g'), apply: fact[1] }));
 
   function took(s, byUser, count, left) {
     s.left = left;
     s.userToMove = !byUser;
-    s.takes.push({ byUser: byUser, count: count, before: left + count, serial: ++s.serial });
+    s.takes.push({ byUser, count, before: left + count, serial: ++s.serial });
     if (left === 0) {
       s.phase = 'over';
       s.userTookLast = byUser;
@@ -48,20 +48,20 @@
   }
 
   function readLine(s, line) {
-    var found = [];
-    facts.forEach(function (fact) {
+    const found = [];
+    facts.forEach((fact) => {
       fact.pattern.lastIndex = 0;
-      for (var match; (match = fact.pattern.exec(line));) found.push({ at: match.index, fact: fact, match: match });
+      for (let match; (match = fact.pattern.exec(line));) found.push({ at: match.index, fact, match });
     });
-    found.sort(function (a, b) { return a.at - b.at; });
-    found.forEach(function (each) { each.fact.apply(s, each.match); });
+    found.sort((a, b) => a.at - b.at);
+    found.forEach((each) => { each.fact.apply(s, each.match); });
   }
 
   /* Saying: what the picture shows, in words; its name for assistive technology begins with the
      coins on the pile. */
   // Thousands apart by commas, as toLocaleString('en-US') would, without waking the locale data at start-up.
-  var number = function (n) { return String(n).replace(/\B(?=(\d{3})+$)/g, ','); };
-  var coinsText = function (n) { return number(n) + (n === 1 ? ' coin' : ' coins'); };
+  const number = function (n) { return String(n).replace(/\B(?=(\d{3})+$)/g, ','); };
+  const coinsText = function (n) { return number(n) + (n === 1 ? ' coin' : ' coins'); };
 
   function coinsShown(s) {
     return s.phase === 'starting' || s.phase === 'menu' ? s.settings.coins : s.left;
@@ -93,16 +93,16 @@
   /* Drawing: up to mostSingles every coin is drawn, in rows that fill the room, each in its place
      for the whole game; beyond, stacks whose height grows with the number's digits under the
      exact number, so that a pile of any size is a few dozen shapes. */
-  var svgNS = 'http://www.w3.org/2000/svg';
-  var mostSingles = 60;
-  var lineHeight = 17;
-  var charWidth = 7.6; // of the picture's bold 13 px text, or more
-  var labelWidth = 76;
-  var flightMs = 400;
+  const svgNS = 'http://www.w3.org/2000/svg';
+  const mostSingles = 60;
+  const lineHeight = 17;
+  const charWidth = 7.6; // of the picture's bold 13 px text, or more
+  const labelWidth = 76;
+  const flightMs = 400;
 
   function shape(name, attributes, parent) {
-    var element = document.createElementNS(svgNS, name);
-    Object.keys(attributes).forEach(function (key) { element.setAttribute(key, attributes[key]); });
+    const element = document.createElementNS(svgNS, name);
+    Object.keys(attributes).forEach((key) => { element.setAttribute(key, attributes[key]); });
     parent.appendChild(element);
     return element;
   }
@@ -116,18 +116,18 @@
 
   // Each coin's place in the room, the first at the bottom and the last, the top of the pile, at the end.
   function singlesLayout(count, room) {
-    var best = { size: 0, columns: 1 };
-    for (var columns = 1; columns <= count; columns++) {
-      var fits = Math.min(room.width / columns, room.height / Math.ceil(count / columns));
-      if (fits > best.size) best = { size: fits, columns: columns };
+    let best = { size: 0, columns: 1 };
+    for (let columns = 1; columns <= count; columns++) {
+      const fits = Math.min(room.width / columns, room.height / Math.ceil(count / columns));
+      if (fits > best.size) best = { size: fits, columns };
     }
-    var size = Math.min(best.size, 44);
-    var rows = Math.ceil(count / best.columns);
-    var left = room.x + (room.width - Math.min(count, best.columns) * size) / 2;
-    var top = room.y + (room.height - rows * size) / 2;
-    var places = [];
-    for (var i = 0; i < count; i++) {
-      var row = Math.floor(i / best.columns);
+    const size = Math.min(best.size, 44);
+    const rows = Math.ceil(count / best.columns);
+    const left = room.x + (room.width - Math.min(count, best.columns) * size) / 2;
+    const top = room.y + (room.height - rows * size) / 2;
+    const places = [];
+    for (let i = 0; i < count; i++) {
+      const row = Math.floor(i / best.columns);
       places.push({ x: left + ((i % best.columns) + 0.5) * size, y: top + (rows - row - 0.5) * size, rx: size * 0.42, ry: size * 0.42 });
     }
     return places;
@@ -135,16 +135,16 @@
 
   // Stacks of coins seen edge on: five more for each tenfold, twelve to a stack.
   function stacksLayout(count, room) {
-    var edges = Math.max(1, Math.round(5 * Math.log10(count)));
-    var perStack = 12;
-    var stacks = Math.ceil(edges / perStack);
-    var rx = Math.min(room.width / (stacks * 2.6), 36);
-    var step = Math.min((room.height - lineHeight) / (perStack + 1), rx / 2);
-    var places = [];
-    for (var i = 0; i < edges; i++) {
-      var stack = Math.floor(i / perStack);
+    const edges = Math.max(1, Math.round(5 * Math.log10(count)));
+    const perStack = 12;
+    const stacks = Math.ceil(edges / perStack);
+    const rx = Math.min(room.width / (stacks * 2.6), 36);
+    const step = Math.min((room.height - lineHeight) / (perStack + 1), rx / 2);
+    const places = [];
+    for (let i = 0; i < edges; i++) {
+      const stack = Math.floor(i / perStack);
       places.push({ x: room.x + room.width / 2 + (stack - (stacks - 1) / 2) * rx * 2.4,
-        y: room.y + room.height - step * (1 + (i % perStack)), rx: rx, ry: step * 0.9 });
+        y: room.y + room.height - step * (1 + (i % perStack)), rx, ry: step * 0.9 });
     }
     return places;
   }
@@ -152,7 +152,7 @@
   // Where the words, the two players and the pile go: the players side by side on a wide
   // picture, the computer above and the player below on a tall one.
   function arrange(width, height, words) {
-    var top = words * lineHeight + 4;
+    const top = words * lineHeight + 4;
     if (width >= height) {
       return { you: { x: labelWidth / 2, y: (top + height) / 2 },
         computer: { x: width - labelWidth / 2, y: (top + height) / 2 },
@@ -164,16 +164,14 @@
 
   // The words over the picture, on the fewest lines whose longest fits across.
   function wordsOf(s, coins, width) {
-    var parts = [coinsText(coins), 'take 1' + (s.settings.most > 1 ? ' to ' + number(s.settings.most) : ''),
+    const parts = [coinsText(coins), 'take 1' + (s.settings.most > 1 ? ' to ' + number(s.settings.most) : ''),
       'last coin ' + (s.settings.lastWins ? 'wins' : 'loses')];
-    return [[parts.join(' · ')], [parts[0], parts[1] + ' · ' + parts[2]], parts].find(function (lines) {
-      return Math.max.apply(null, lines.map(function (line) { return line.length; })) * charWidth <= width;
-    }) || parts;
+    return [[parts.join(' · ')], [parts[0], parts[1] + ' · ' + parts[2]], parts].find((lines) => Math.max.apply(null, lines.map((line) => line.length)) * charWidth <= width) || parts;
   }
 
   function drawWords(svg, words, width) {
-    words.forEach(function (text, i) {
-      var line = shape('text', { x: width / 2, y: (i + 1) * lineHeight, class: i === 0 ? 'words count' : 'words' }, svg);
+    words.forEach((text, i) => {
+      const line = shape('text', { x: width / 2, y: (i + 1) * lineHeight, class: i === 0 ? 'words count' : 'words' }, svg);
       line.textContent = text;
       fitText(line, width - 4);
     });
@@ -181,9 +179,9 @@
 
   // The two players, the one to move marked.
   function drawPlayers(svg, room, s) {
-    [['computer', 'Computer', !s.userToMove], ['you', 'You', s.userToMove]].forEach(function (player) {
-      var now = s.phase === 'game' && !s.ended && player[2];
-      var at = room[player[0]];
+    [['computer', 'Computer', !s.userToMove], ['you', 'You', s.userToMove]].forEach((player) => {
+      const now = s.phase === 'game' && !s.ended && player[2];
+      const at = room[player[0]];
       shape('text', { x: at.x, y: at.y, class: now ? 'player now' : 'player' }, svg).textContent = player[1];
     });
   }
@@ -196,20 +194,20 @@
   // take that reaches it; returns, for each of the takes made since the last drawing (the oldest
   // first, from the top of the pile), the places of its coins.
   function drawCoins(pile, room, start, coins, takes) {
-    var top = coins + takes.reduce(function (sum, each) { return sum + each.count; }, 0);
+    let top = coins + takes.reduce((sum, each) => sum + each.count, 0);
     if (start <= mostSingles || coins <= mostSingles) {
       // A pile that began too big for single coins has them in the places of 60, so that
       // every coin keeps its place for the rest of the game.
-      var places = singlesLayout(Math.min(start, mostSingles), room);
-      places.slice(0, coins).forEach(function (place, i) { coin(place, pile).dataset.take = coins - i; });
-      return takes.map(function (each) {
+      const places = singlesLayout(Math.min(start, mostSingles), room);
+      places.slice(0, coins).forEach((place, i) => { coin(place, pile).dataset.take = coins - i; });
+      return takes.map((each) => {
         top -= each.count;
         return places.slice(top, top + each.count);
       });
     }
-    if (coins > 0) stacksLayout(coins, room).forEach(function (place) { coin(place, pile); });
-    return takes.map(function (each) {
-      var stacks = stacksLayout(top, room).slice(-Math.min(5, each.count));
+    if (coins > 0) stacksLayout(coins, room).forEach((place) => { coin(place, pile); });
+    return takes.map((each) => {
+      const stacks = stacksLayout(top, room).slice(-Math.min(5, each.count));
       top -= each.count;
       return stacks;
     });
@@ -217,29 +215,29 @@
 
   // Once the pile is gone, or the program, the picture says how it ended.
   function drawEnding(svg, room, s) {
-    var ending = shape('text', { x: room.x + room.width / 2, y: room.y + room.height / 2, class: 'result' }, svg);
+    const ending = shape('text', { x: room.x + room.width / 2, y: room.y + room.height / 2, class: 'result' }, svg);
     ending.textContent = s.ended ? 'lastcoin has ended' : won(s) ? 'You won' : 'You lost';
     fitText(ending, room.width);
   }
 
   // coach hears of each game's start, of the player's takes, and of the program asking for one.
   function makePile(svg, takes, commands, terminal, coach) {
-    var state = {
+    const state = {
       phase: 'starting', settings: { coins: 0, most: 1, lastWins: true, userFirst: true }, start: 0, left: 0,
       userToMove: true, userTookLast: false, takes: [], serial: 0, ended: false,
     };
-    var asking = false; // the program waits for the player's take
-    var commanded = false; // the program waits for a command at the menu
-    var stopped = false; // the output is stopped (Ctrl-S): the screen may be behind the program
-    var lastLine = ''; // the last line the program wrote that was not blank
-    var hinted = 0; // the take the coach suggests, marked until the player answers
-    var drawn = { name: '', serial: 0, size: '' };
-    var queued = false;
-    var stillness = matchMedia('(prefers-reduced-motion: reduce)');
+    let asking = false; // the program waits for the player's take
+    let commanded = false; // the program waits for a command at the menu
+    let stopped = false; // the output is stopped (Ctrl-S): the screen may be behind the program
+    let lastLine = ''; // the last line the program wrote that was not blank
+    let hinted = 0; // the take the coach suggests, marked until the player answers
+    let drawn = { name: '', serial: 0, size: '' };
+    let queued = false;
+    const stillness = matchMedia('(prefers-reduced-motion: reduce)');
 
     // A take can be pressed while the program asks for one, once the coins of the last take have
     // flown: a second press of a double click or tap, which comes sooner, is never a second take.
-    var lastTake = -Infinity;
+    let lastTake = -Infinity;
     function pressable() {
       return asking && !stopped && performance.now() - lastTake >= flightMs;
     }
@@ -247,7 +245,7 @@
     // Asked again before the last take's coins have flown: pressable once they have, however
     // early a timer fires.
     function pressableSoon() {
-      var wait = lastTake + flightMs - performance.now();
+      const wait = lastTake + flightMs - performance.now();
       if (!asking) return;
       if (wait > 0) setTimeout(pressableSoon, wait + 1);
       else showTakes();
@@ -267,7 +265,7 @@
     function take(count) {
       if (count < 1 || count > mostNow()) return;
       lastTake = performance.now();
-      var fromKeyboard = takes.contains(document.activeElement);
+      const fromKeyboard = takes.contains(document.activeElement);
       answered();
       terminal.type('\x15' + count + '\r');
       if (fromKeyboard) terminal.focus();
@@ -277,28 +275,28 @@
     // only while the program asks; kept, but not pressable, while it goes on, so that the page
     // keeps its layout from one take to the next.
     function showTakes() {
-      var mostButtons = 10;
+      const mostButtons = 10;
       takes.hidden = state.phase !== 'game' || state.ended;
-      var wanted = takes.hidden ? 0 : asking ? Math.min(mostAsked(), mostButtons) : takes.childElementCount;
+      const wanted = takes.hidden ? 0 : asking ? Math.min(mostAsked(), mostButtons) : takes.childElementCount;
       while (takes.childElementCount > wanted) takes.lastElementChild.remove();
       while (takes.childElementCount < wanted) {
-        var count = takes.childElementCount + 1;
-        var button = document.createElement('button');
+        const count = takes.childElementCount + 1;
+        const button = document.createElement('button');
         button.type = 'button';
         button.dataset.take = count;
         // A narrow row shows the numbers only.
         button.setAttribute('aria-label', 'Take ' + count);
-        var word = document.createElement('span');
+        const word = document.createElement('span');
         word.className = 'word';
         word.textContent = 'Take ';
         button.append(word, String(count));
         takes.appendChild(button);
       }
-      takes.querySelectorAll('button').forEach(function (button) {
+      takes.querySelectorAll('button').forEach((button) => {
         button.disabled = !pressable();
         button.classList.toggle('hinted', +button.dataset.take === hinted);
       });
-      svg.querySelectorAll('[data-take]').forEach(function (coin) {
+      svg.querySelectorAll('[data-take]').forEach((coin) => {
         coin.classList.toggle('takable', +coin.dataset.take <= mostNow());
         coin.classList.toggle('hinted', +coin.dataset.take <= hinted);
       });
@@ -318,20 +316,20 @@
     function showCommands() {
       commands.hidden = state.phase !== 'menu' || state.ended;
       if (commands.childElementCount === 0) {
-        menuCommands.forEach(function (command) {
-          var button = document.createElement('button');
+        menuCommands.forEach((command) => {
+          const button = document.createElement('button');
           button.type = 'button';
           button.dataset.command = command[0];
           button.textContent = command[1];
           commands.appendChild(button);
         });
       }
-      commands.querySelectorAll('button').forEach(function (button) { button.disabled = !commanded || stopped; });
+      commands.querySelectorAll('button').forEach((button) => { button.disabled = !commanded || stopped; });
     }
 
     function command(letter) {
       if (!commanded || stopped) return;
-      var fromKeyboard = commands.contains(document.activeElement);
+      const fromKeyboard = commands.contains(document.activeElement);
       answered();
       terminal.type('\x15' + letter + '\r');
       if (fromKeyboard) terminal.focus();
@@ -340,29 +338,29 @@
     function draw() {
       queued = false;
       if (state.phase === 'starting') return;
-      var width = Math.round(area.width);
-      var height = Math.round(area.height);
+      const width = Math.round(area.width);
+      const height = Math.round(area.height);
       if (width === 0 || height === 0) return; // left out of the layout: nothing to draw into
-      var name = describe(state);
-      var size = width + 'x' + height;
-      var inGame = state.phase === 'game' || state.phase === 'over';
-      var fresh = inGame ? state.takes.filter(function (each) { return each.serial > drawn.serial; }) : [];
+      const name = describe(state);
+      const size = width + 'x' + height;
+      const inGame = state.phase === 'game' || state.phase === 'over';
+      const fresh = inGame ? state.takes.filter((each) => each.serial > drawn.serial) : [];
       if (name === drawn.name && size === drawn.size && fresh.length === 0) return;
-      drawn = { name: name, serial: state.serial, size: size };
+      drawn = { name, serial: state.serial, size };
       svg.setAttribute('viewBox', '0 0 ' + width + ' ' + height);
       svg.setAttribute('aria-label', name);
       svg.classList.add('known');
       while (svg.firstChild) svg.firstChild.remove();
 
       // The picture's name says it all, once: its parts are hidden from assistive technology.
-      var picture = shape('g', { 'aria-hidden': 'true' }, svg);
-      var coins = coinsShown(state);
-      var words = wordsOf(state, coins, width);
-      var room = arrange(width, height, words.length);
+      const picture = shape('g', { 'aria-hidden': 'true' }, svg);
+      const coins = coinsShown(state);
+      const words = wordsOf(state, coins, width);
+      const room = arrange(width, height, words.length);
       drawWords(picture, words, width);
       drawPlayers(picture, room, state);
-      var pile = shape('g', {}, picture);
-      drawCoins(pile, room.pile, inGame ? state.start : coins, coins, fresh).forEach(function (places, i) {
+      const pile = shape('g', {}, picture);
+      drawCoins(pile, room.pile, inGame ? state.start : coins, coins, fresh).forEach((places, i) => {
         fly(places, fresh[i].byUser ? 'you' : 'computer', room, pile, i * flightMs);
       });
       if (state.phase === 'over' || state.ended) drawEnding(picture, room.pile, state);
@@ -374,13 +372,13 @@
     // before; not at all for a player who asks for less motion.
     function fly(places, player, room, parent, delay) {
       if (stillness.matches || !Element.prototype.animate) return;
-      var to = room[player];
-      places.forEach(function (place) {
-        var flying = coin(place, parent);
+      const to = room[player];
+      places.forEach((place) => {
+        const flying = coin(place, parent);
         flying.dataset.to = player;
         flying.animate([{ transform: 'translate(0, 0)', opacity: 1 },
           { transform: 'translate(' + (to.x - place.x) + 'px, ' + (to.y - place.y) + 'px)', opacity: 0 }],
-        { duration: flightMs, delay: delay, easing: 'ease-in', fill: 'both' }).onfinish = function () { flying.remove(); };
+        { duration: flightMs, delay, easing: 'ease-in', fill: 'both' }).onfinish = function () { flying.remove(); };
       });
     }
 
@@ -390,39 +388,39 @@
       queued = true;
     }
 
-    takes.addEventListener('click', function (event) {
-      var button = event.target.closest('button');
+    takes.addEventListener('click', (event) => {
+      const button = event.target.closest('button');
       if (button) take(+button.dataset.take);
     });
-    commands.addEventListener('click', function (event) {
-      var button = event.target.closest('button');
+    commands.addEventListener('click', (event) => {
+      const button = event.target.closest('button');
       if (button) command(button.dataset.command);
     });
-    svg.addEventListener('click', function (event) {
+    svg.addEventListener('click', (event) => {
       if (event.target.dataset.take) take(+event.target.dataset.take);
     });
     // The picture's size as the last layout left it, so that drawing never asks for a layout of its own.
-    var area = { width: 0, height: 0 };
-    new ResizeObserver(function (entries) {
+    let area = { width: 0, height: 0 };
+    new ResizeObserver((entries) => {
       area = entries[entries.length - 1].contentRect;
       redraw();
     }).observe(svg);
 
     return {
       // A line the program wrote, or the prompt it waits at.
-      line: function (text) {
-        var known = state.serial;
-        var inGame = state.phase === 'game';
+      line (text) {
+        const known = state.serial;
+        const inGame = state.phase === 'game';
         readLine(state, text);
         if (text.trim()) lastLine = text;
         if (!inGame && state.phase === 'game') coach.started(state.settings);
-        state.takes.forEach(function (each) {
+        state.takes.forEach((each) => {
           if (each.serial > known && each.byUser) coach.userTook(each.before, each.count, state.settings);
         });
         redraw();
       },
       // The program waits for input, after the prompt.
-      waiting: function (prompt) {
+      waiting (prompt) {
         asking = state.phase === 'game' && takePrompt.test(prompt);
         commanded = state.phase === 'menu' && !state.ended && prompt === '' && menuEnd.test(lastLine);
         coach.asking(asking ? { left: state.left, most: state.settings.most, lastWins: state.settings.lastWins } : null);
@@ -431,18 +429,18 @@
         pressableSoon();
       },
       // Marks the coins of the take the coach suggests, and its Take button.
-      hint: function (take) {
+      hint (take) {
         hinted = asking ? take : 0;
         showTakes();
       },
-      answered: answered,
+      answered,
       // The output stopped or resumed.
-      stopped: function (yes) {
+      stopped (yes) {
         stopped = yes;
         showTakes();
         showCommands();
       },
-      ended: function () {
+      ended () {
         state.ended = true;
         answered();
         redraw();

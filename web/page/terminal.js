@@ -6,59 +6,59 @@
 (function () {
   'use strict';
 
-  var fontFamily = 'ui-monospace, "DejaVu Sans Mono", Menlo, Consolas, monospace';
+  const fontFamily = 'ui-monospace, "DejaVu Sans Mono", Menlo, Consolas, monospace';
 
   /* Fit: the terminal takes the room there is. 80 columns at the usual size where they fit,
      else as many as fit, but never fewer than the menu's 60, the font made smaller until 60 do;
      and as many rows as fit above the keypad. */
   function makeFit(box) {
-    var usualSize = 15;
-    var mostColumns = 80;
-    var menuColumns = 60;
-    var probe = document.createElement('span');
+    const usualSize = 15;
+    const mostColumns = 80;
+    const menuColumns = 60;
+    const probe = document.createElement('span');
     probe.textContent = 'W'.repeat(32);
     probe.style.cssText = 'position: absolute; visibility: hidden; white-space: pre; font-family: ' + fontFamily;
     document.body.appendChild(probe);
     // The terminal's scrollbar, where it takes room (not on phones), lies over its last columns.
-    var scroller = document.createElement('div');
+    const scroller = document.createElement('div');
     scroller.className = 'xterm-viewport';
     scroller.style.cssText = 'position: absolute; visibility: hidden; width: 100px; height: 100px; overflow-y: scroll';
     document.body.appendChild(scroller);
-    var scrollbarWidth = scroller.offsetWidth - scroller.clientWidth;
+    const scrollbarWidth = scroller.offsetWidth - scroller.clientWidth;
     scroller.remove();
     function cellAt(size) {
       probe.style.fontSize = size + 'px';
-      var measured = probe.getBoundingClientRect();
+      const measured = probe.getBoundingClientRect();
       // A CSS zoom scales what getBoundingClientRect says, but not the terminal's own sizes; the
       // whole pixels of offsetWidth are near enough to tell it by.
-      var zoom = Math.round((100 * measured.width) / probe.offsetWidth) / 100 || 1;
-      var ratio = window.devicePixelRatio || 1;
+      const zoom = Math.round((100 * measured.width) / probe.offsetWidth) / 100 || 1;
+      const ratio = window.devicePixelRatio || 1;
       return { width: measured.width / zoom / 32, height: Math.ceil((measured.height / zoom) * ratio) / ratio };
     }
     function size() {
-      var style = getComputedStyle(box);
-      var width = box.clientWidth - parseFloat(style.paddingLeft) - parseFloat(style.paddingRight) - scrollbarWidth;
-      var fontSize = usualSize;
-      var cell = cellAt(fontSize);
+      const style = getComputedStyle(box);
+      const width = box.clientWidth - parseFloat(style.paddingLeft) - parseFloat(style.paddingRight) - scrollbarWidth;
+      let fontSize = usualSize;
+      let cell = cellAt(fontSize);
       if (menuColumns * cell.width > width) {
         fontSize = Math.max(4, Math.floor((2 * fontSize * width) / (menuColumns * cell.width)) / 2);
         cell = cellAt(fontSize);
         while (menuColumns * cell.width > width && fontSize > 4) cell = cellAt((fontSize -= 0.5));
       }
       return {
-        fontSize: fontSize,
+        fontSize,
         cols: Math.max(menuColumns, Math.min(mostColumns, Math.floor(width / cell.width))),
         rows: Math.max(4, Math.floor(box.clientHeight / cell.height)),
       };
     }
     function apply(term) {
-      var wanted = size();
+      const wanted = size();
       if (term.options.fontSize !== wanted.fontSize) term.options.fontSize = wanted.fontSize;
       if (wanted.cols === term.cols && wanted.rows === term.rows) return;
       // A terminal made shorter can leave its view above the cursor, where the output never
       // brings it back down: a view that followed the output keeps following it.
-      var buffer = term.buffer.active;
-      var following = buffer.viewportY === buffer.baseY;
+      const buffer = term.buffer.active;
+      const following = buffer.viewportY === buffer.baseY;
       term.resize(wanted.cols, wanted.rows);
       if (following) term.scrollToBottom();
     }
@@ -67,14 +67,14 @@
       term.open(box);
       term.element.style.paddingRight = scrollbarWidth + 'px';
     }
-    return { size: size, apply: apply, open: open };
+    return { size, apply, open };
   }
 
   /* View: the page is the part of the window that is visible, so that an on-screen keyboard
      never covers the row being typed on; a page zoomed in by the player is left as it is. Any
      change of the terminal's room, a CSS zoom among them, fits it again. */
   function followView(page, box, fit) {
-    var view = window.visualViewport;
+    const view = window.visualViewport;
     function follow() {
       if (view && view.scale < 1.01) {
         page.style.top = view.offsetTop + 'px';
@@ -91,10 +91,10 @@
      whose data-key is what it types, into the same line discipline as the keyboard. It shows at
      first where the pointer is a finger; its switch shows or hides it. */
   function makeKeypad(pad, toggle, type, fit) {
-    var keys = '0123456789-nmwlcupq'.split('').map(function (key) { return [key, key]; })
+    const keys = '0123456789-nmwlcupq'.split('').map((key) => [key, key])
       .concat([['Backspace', '\x7f'], ['Enter', '\r'], ['Ctrl-D', '\x04'], ['Ctrl-C', '\x03']]);
-    keys.forEach(function (entry) {
-      var button = document.createElement('button');
+    keys.forEach((entry) => {
+      const button = document.createElement('button');
       button.type = 'button';
       button.textContent = entry[0];
       button.dataset.key = entry[1];
@@ -105,11 +105,11 @@
       toggle.setAttribute('aria-expanded', String(shown));
     }
     show(matchMedia('(pointer: coarse)').matches);
-    pad.addEventListener('click', function (event) {
-      var key = event.target.closest('button');
+    pad.addEventListener('click', (event) => {
+      const key = event.target.closest('button');
       if (key) type(key.dataset.key);
     });
-    toggle.addEventListener('click', function () {
+    toggle.addEventListener('click', () => {
       show(pad.hidden);
       fit();
     });
@@ -118,8 +118,8 @@
   /* Focus: a tap or click on the elements leaves the focus where it was, in the terminal, so
      that no on-screen keyboard opens or closes for it. */
   function keepFocus(elements) {
-    elements.forEach(function (element) {
-      element.addEventListener('mousedown', function (event) { event.preventDefault(); });
+    elements.forEach((element) => {
+      element.addEventListener('mousedown', (event) => { event.preventDefault(); });
     });
   }
 
@@ -129,8 +129,8 @@
      its line discipline (xterm-pty 0.12's private outputToUpper and toUpperBuf) is held to the
      same. */
   function keepLinesAsLinux(ldisc) {
-    var longestLine = 4095;
-    var keep = ldisc.outputToUpper;
+    const longestLine = 4095;
+    const keep = ldisc.outputToUpper;
     ldisc.outputToUpper = function (byte) {
       if (byte === 10 || !ldisc.termios.ICANON_P || ldisc.toUpperBuf.length < longestLine) keep.call(ldisc, byte);
     };
@@ -141,16 +141,16 @@
      every byte written to the pty so far, in the order asked. While the output is stopped
      (Ctrl-S), what the program writes waits in the pty, and so does then. */
   function makePace(ldisc, term) {
-    var handed = 0;
-    var parsed = 0;
-    var queue = [];
-    var stopped = [];
-    ldisc.onWriteToLower(function (bytes) { handed += bytes.length; });
+    let handed = 0;
+    let parsed = 0;
+    const queue = [];
+    const stopped = [];
+    ldisc.onWriteToLower((bytes) => { handed += bytes.length; });
     // Told once the pty has handed on what it kept while stopped.
-    ldisc.onFlowActivated(function () { stopped.splice(0).forEach(later); });
-    var write = term.write.bind(term);
+    ldisc.onFlowActivated(() => { stopped.splice(0).forEach(later); });
+    const write = term.write.bind(term);
     term.write = function (data, callback) {
-      write(data, function () {
+      write(data, () => {
         parsed += data.length;
         while (queue.length > 0 && queue[0].at <= parsed) queue.shift().then();
         if (callback) callback();
@@ -159,13 +159,13 @@
     function later(then) {
       if (!ldisc.flow) stopped.push(then);
       else if (parsed >= handed) then();
-      else queue.push({ at: handed, then: then });
+      else queue.push({ at: handed, then });
     }
     // The bytes the pty had not yet handed to the terminal are gone (a signal flushed them):
     // whatever waited for them waits only for what the terminal has now.
     later.dropped = function (count) {
       handed -= count;
-      queue.forEach(function (each) { each.at = Math.min(each.at, handed); });
+      queue.forEach((each) => { each.at = Math.min(each.at, handed); });
     };
     return later;
   }
@@ -174,13 +174,13 @@
      terminal as cat -v shows them (U+009B as M-^[), never as the controls the terminal would act
      on. Their UTF-8 form is C2 80 to C2 9F; a C2 that ends a piece waits for the next. */
   function showC1Visibly(term) {
-    var write = term.write.bind(term);
-    var held = false;
+    const write = term.write.bind(term);
+    let held = false;
     function shown(bytes) {
       if (!held && bytes.indexOf(0xc2) === -1) return bytes;
-      var out = [];
-      for (var i = 0; i < bytes.length; i++) {
-        var byte = bytes[i];
+      const out = [];
+      for (let i = 0; i < bytes.length; i++) {
+        const byte = bytes[i];
         if (held) {
           held = false;
           if (byte >= 0x80 && byte <= 0x9f) {
@@ -203,19 +203,19 @@
      the page nor piles up. A signal key (Ctrl-C, Ctrl-\) is acted on as it comes, and flushes
      what is still queued and the echo not yet shown, as a terminal without NOFLSH does. */
   function makeFeed(ldisc, master, later) {
-    var piece = 4096;
-    var echoBytes = 65536;
-    var holds = [];
-    var queued = [];
-    var pumping = false;
-    var write = ldisc.writeFromLower.bind(ldisc);
-    var held = function () {
-      return master.fromLdiscToLowerBuffer.length >= echoBytes || holds.some(function (hold) { return hold(); });
+    const piece = 4096;
+    const echoBytes = 65536;
+    const holds = [];
+    const queued = [];
+    let pumping = false;
+    const write = ldisc.writeFromLower.bind(ldisc);
+    const held = function () {
+      return master.fromLdiscToLowerBuffer.length >= echoBytes || holds.some((hold) => hold());
     };
     function pump() {
       while (queued.length > 0 && !held()) {
-        var text = queued[0];
-        var end = Math.min(text.length, piece);
+        const text = queued[0];
+        let end = Math.min(text.length, piece);
         // A character's two surrogates stay together.
         if (end < text.length && /[\ud800-\udbff]/.test(text[end - 1])) end--;
         if (end === text.length) queued.shift();
@@ -224,25 +224,25 @@
       }
       if (queued.length > 0 && !pumping) {
         pumping = true;
-        setTimeout(function () {
+        setTimeout(() => {
           pumping = false;
           pump();
         }, 10);
       }
     }
     function signalAt(text) {
-      var termios = ldisc.termios;
+      const termios = ldisc.termios;
       if (!termios.ISIG_P) return -1;
-      for (var i = 0; i < text.length; i++) {
-        var code = text.charCodeAt(i);
+      for (let i = 0; i < text.length; i++) {
+        const code = text.charCodeAt(i);
         if (code === termios.INTR_V || code === termios.QUIT_V || code === termios.SUSP_V) return i;
       }
       return -1;
     }
     ldisc.writeFromLower = function (data) {
       if (typeof data !== 'string') return write(data);
-      var text = data;
-      var signal = signalAt(text);
+      let text = data;
+      const signal = signalAt(text);
       if (signal >= 0 && !ldisc.termios.NOFLSH_P) {
         queued.length = 0;
         later.dropped(master.fromLdiscToLowerBuffer.length);
@@ -254,9 +254,9 @@
       return pump();
     };
     return {
-      pump: pump,
+      pump,
       queueBytes: 65536, // of input the program has not read yet, at most
-      holdWhile: function (hold) { holds.push(hold); },
+      holdWhile (hold) { holds.push(hold); },
     };
   }
 
@@ -264,38 +264,38 @@
      it: a line once it is written whole, and the line begun once the program waits for input
      (its prompt). */
   function makeLines(listeners, later) {
-    var decoder = new TextDecoder();
-    var begun = '';
+    const decoder = new TextDecoder();
+    let begun = '';
     function tell(lines) {
-      later(function () {
-        lines.forEach(function (line) {
-          listeners.forEach(function (listen) { listen(line); });
+      later(() => {
+        lines.forEach((line) => {
+          listeners.forEach((listen) => { listen(line); });
         });
       });
     }
     function hear(bytes) {
-      var lines = (begun + decoder.decode(bytes, { stream: true })).split('\n');
+      const lines = (begun + decoder.decode(bytes, { stream: true })).split('\n');
       begun = lines.pop();
       tell(lines);
     }
     // Tells the line begun, and returns it.
     function flush() {
-      var line = begun;
+      const line = begun;
       begun = '';
       if (line) tell([line]);
       return line;
     }
-    return { hear: hear, flush: flush };
+    return { hear, flush };
   }
 
   /* Transcript: the program's lines and the page's own, for screen readers. Runs of asterisks,
      which frame the menu, are left out, and so is the echo of what the player types. */
   function makeTranscript(log) {
-    var mostLines = 200;
+    const mostLines = 200;
     return function say(text) {
-      var spoken = text.replace(/\*{2,}/g, '').trim();
+      const spoken = text.replace(/\*{2,}/g, '').trim();
       if (!spoken) return;
-      var line = document.createElement('p');
+      const line = document.createElement('p');
       line.textContent = spoken;
       log.appendChild(line);
       if (log.childElementCount > mostLines) log.firstElementChild.remove();
@@ -307,46 +307,46 @@
      fetches it again. The single-file page has it inside lastcoin.js, and no file to fetch. */
   function makeProgram(wasm, integrity) {
     // A page may set window.lastcoinStallSeconds before this script runs (the tests do).
-    var stallSeconds = typeof window.lastcoinStallSeconds === 'number' ? window.lastcoinStallSeconds : 20;
-    var program = null;
-    var controller = null; // the download's, while it is under way
+    const stallSeconds = typeof window.lastcoinStallSeconds === 'number' ? window.lastcoinStallSeconds : 20;
+    let program = null;
+    let controller = null; // the download's, while it is under way
     // The file's bytes, given up once nothing has come for stallSeconds. Its digest is the page's
     // to name: a file of another version fails, and the page then loads again, whole.
     function download() {
       controller = new AbortController();
-      var timer = 0;
-      var stalled = false;
+      let timer = 0;
+      let stalled = false;
       function watch() {
         clearTimeout(timer);
-        timer = setTimeout(function () {
+        timer = setTimeout(() => {
           stalled = true;
           controller.abort();
         }, stallSeconds * 1000);
       }
       watch();
-      return fetch(wasm, { signal: controller.signal, integrity: integrity || '' }).then(function (response) {
+      return fetch(wasm, { signal: controller.signal, integrity: integrity || '' }).then((response) => {
         if (!response.ok) throw new Error(wasm + ': the server answered ' + response.status);
-        var reader = response.body.getReader();
-        var parts = [];
+        const reader = response.body.getReader();
+        const parts = [];
         return (function next() {
-          return reader.read().then(function (chunk) {
+          return reader.read().then((chunk) => {
             if (chunk.done) return new Blob(parts).arrayBuffer();
             watch();
             parts.push(chunk.value);
             return next();
           });
         })();
-      }).catch(function (error) {
+      }).catch((error) => {
         if (stalled) throw new Error(wasm + ': nothing came for ' + stallSeconds + ' s');
         // A file whose digest is not the one named fails as a download cut short: it is fetched
         // again to tell the two apart.
         if (!(error instanceof TypeError) || !integrity) throw error;
-        return window.lastcoinLoader.whyNotLoaded(wasm, integrity, 'program').then(function (why) {
-          var failure = new Error(why.text);
+        return window.lastcoinLoader.whyNotLoaded(wasm, integrity, 'program').then((why) => {
+          const failure = new Error(why.text);
           failure.stale = why.stale && !window.lastcoinLoader.reloadForVersion();
           throw failure;
         });
-      }).finally(function () {
+      }).finally(() => {
         clearTimeout(timer);
         controller = null;
       });
@@ -361,18 +361,18 @@
       controller.abort();
       program = null;
     }
-    return { load: load, forget: function () { program = null; }, cancel: cancel };
+    return { load, forget () { program = null; }, cancel };
   }
 
   /* Input: lines typed and not yet read, in order; null stands for an end of input. The
      program's waiting for one and its coming are told to the listener's waiting and answered. */
   function makeInput(slave, listener, later, feed) {
-    var typed = [];
-    var typedBytes = 0;
-    var waiting = null;
-    feed.holdWhile(function () { return typedBytes >= feed.queueBytes; });
-    slave.onReadable(function () {
-      var line = slave.readable ? Uint8Array.from(slave.read()) : null;
+    const typed = [];
+    let typedBytes = 0;
+    let waiting = null;
+    feed.holdWhile(() => typedBytes >= feed.queueBytes);
+    slave.onReadable(() => {
+      const line = slave.readable ? Uint8Array.from(slave.read()) : null;
       if (line) typedBytes += line.length;
       typed.push(line);
       if (!waiting) return;
@@ -384,17 +384,17 @@
     // Resolves with at most room bytes of the next line, or none at the end of input; the
     // prompt is what the program waits at.
     function next(room, prompt) {
-      return new Promise(function (resolve) {
+      return new Promise((resolve) => {
         function serve() {
           // Ctrl-C may have discarded the line that woke this read before its turn came.
           if (typed.length === 0) {
             waiting = serve;
             return;
           }
-          var head = typed[0];
+          const head = typed[0];
           if (head === null || head.length <= room) typed.shift();
           else typed[0] = head.subarray(room);
-          var read = head === null ? new Uint8Array(0) : head.subarray(0, room);
+          const read = head === null ? new Uint8Array(0) : head.subarray(0, room);
           typedBytes -= read.length;
           feed.pump();
           resolve(read);
@@ -405,16 +405,16 @@
           waiting = serve;
           if (prompt === undefined) return;
           // Told once the prompt shows, if the read still waits then.
-          later(function () {
+          later(() => {
             if (waiting === serve) listener.waiting(prompt);
           });
         }
       });
     }
     return {
-      next: next,
-      abandon: function () { waiting = null; }, // the read waiting now is never answered
-      discard: function () {
+      next,
+      abandon () { waiting = null; }, // the read waiting now is never answered
+      discard () {
         typed.length = 0;
         typedBytes = 0;
       },
@@ -428,20 +428,20 @@
      set window.lastcoinOutputWindow before this script runs (the tests set 0, so that every write
      waits, as any write may on a slow screen). */
   function makeScreen(slave) {
-    var outputWindow = typeof window.lastcoinOutputWindow === 'number' ? window.lastcoinOutputWindow : 65536;
-    var unwritten = 0;
-    var writers = [];
-    var atLineStart = true;
-    slave.onWritable(function () {
+    const outputWindow = typeof window.lastcoinOutputWindow === 'number' ? window.lastcoinOutputWindow : 65536;
+    let unwritten = 0;
+    const writers = [];
+    let atLineStart = true;
+    slave.onWritable(() => {
       unwritten = 0;
-      writers.splice(0).forEach(function (resume) { resume(); });
+      writers.splice(0).forEach((resume) => { resume(); });
     });
     // Writes the program's bytes; returns a promise when it must wait before it writes more.
     function program(bytes) {
       atLineStart = bytes[bytes.length - 1] === 10;
       unwritten += bytes.length;
       // The wait begins before the write, as the pty may say during it that it has room.
-      var wait = unwritten > outputWindow ? new Promise(function (resume) { writers.push(resume); }) : undefined;
+      const wait = unwritten > outputWindow ? new Promise((resume) => { writers.push(resume); }) : undefined;
       slave.write(Array.from(bytes));
       return wait;
     }
@@ -456,52 +456,50 @@
     function reset() {
       slave.write('\x1b[?1047l\x1b[0m\x1b[4l\x1b[?1l\x1b[?25h\x1b[?2004l\x1b(B');
     }
-    return { program: program, line: line, reset: reset, echoed: function () { atLineStart = false; } };
+    return { program, line, reset, echoed () { atLineStart = false; } };
   }
 
   /* Runs: one run of the program at a time on the terminal; when it ends, the page says so with
      its exit status, tells the pile, and Enter starts a fresh one. */
   function makeRuns(program, input, screen, lines, later, say, pile, rules) {
-    var run = 0; // the run now on the terminal; 0 between runs
-    var runs = 0;
-    var stale = false; // the program is another version's: only the page loaded again can run it
+    let run = 0; // the run now on the terminal; 0 between runs
+    let runs = 0;
+    let stale = false; // the program is another version's: only the page loaded again can run it
     // The page's "Loading lastcoin..." goes once the first program has come, or failed to.
     function loaded() {
-      var loading = document.getElementById('loading');
+      const loading = document.getElementById('loading');
       if (loading) loading.remove();
     }
     function play() {
-      var self = (run = ++runs);
+      const self = (run = ++runs);
       screen.reset();
       // A run ended by Ctrl-C while it loaded or waited gets no more input and shows nothing.
-      var current = function () { return run === self; };
+      const current = function () { return run === self; };
       program.load()
-        .then(function (binary) {
-          return createLastcoin({
+        .then((binary) => createLastcoin({
             wasmBinary: binary,
-            readInput: function (room) {
-              if (!current()) return new Promise(function () {});
+            readInput (room) {
+              if (!current()) return new Promise(() => {});
               return input.next(room, lines.flush());
             },
             // Resolves, when it returns a promise, once the program may write again.
-            writeOutput: function (bytes) {
+            writeOutput (bytes) {
               if (!current() || bytes.length === 0) return undefined;
-              var wait = screen.program(bytes);
+              const wait = screen.program(bytes);
               lines.hear(bytes);
               return wait;
             },
-          });
-        })
-        .then(function (instance) {
+          }))
+        .then((instance) => {
           if (!current()) return undefined;
           loaded();
           rules.use(instance);
           return instance.ccall('main', 'number', [], [], { async: true });
         })
-        .then(function (status) {
+        .then((status) => {
           if (current()) finish(status);
         })
-        .catch(function (error) {
+        .catch((error) => {
           // A run ended by Ctrl-C has given up its download already.
           if (!current()) return;
           loaded();
@@ -516,7 +514,7 @@
     function sayOwn(text) {
       screen.line(text);
       lines.flush();
-      later(function () { say(text); });
+      later(() => { say(text); });
     }
     function finish(status) {
       run = 0;
@@ -527,7 +525,7 @@
       awaitEnter();
     }
     function awaitEnter() {
-      input.next(Infinity).then(function (line) {
+      input.next(Infinity).then((line) => {
         if (line.length === 0 || line[line.length - 1] !== 10) awaitEnter();
         else if (stale) location.reload();
         else play();
@@ -540,19 +538,19 @@
       program.cancel();
       input.discard();
       screen.echoed(); // the terminal shows ^C or ^\, once this event is over
-      setTimeout(function () { finish(status); }, 0);
+      setTimeout(() => { finish(status); }, 0);
     }
-    return { play: play, interrupt: interrupt };
+    return { play, interrupt };
   }
 
   /* Rules: the running program's own, for the coach. Its export is called directly, not through
      ccall, which would take the sleeping program's Asyncify state for a call of its own. */
   function makeRules() {
-    var program = null;
+    let program = null;
     return {
-      use: function (instance) { program = instance; },
-      ready: function () { return program !== null; },
-      winningTake: function (coinsLeft, most, lastWins) {
+      use (instance) { program = instance; },
+      ready () { return program !== null; },
+      winningTake (coinsLeft, most, lastWins) {
         return program._lastcoinWinningTake(coinsLeft, most, lastWins ? 1 : 0);
       },
     };
@@ -571,20 +569,20 @@
   /* Flow: Ctrl-S stops the output and Ctrl-Q resumes it, as on a terminal; the page says so
      meanwhile, and nothing can be pressed for a take the screen does not show yet. */
   function followFlow(ldisc, notice, pile) {
-    ldisc.onFlowDeactivated(function () {
+    ldisc.onFlowDeactivated(() => {
       notice.hidden = false;
       pile.stopped(true);
     });
-    ldisc.onFlowActivated(function () {
+    ldisc.onFlowActivated(() => {
       notice.hidden = true;
       pile.stopped(false);
     });
   }
 
   if (framedElsewhere()) {
-    var loading = document.getElementById('loading');
+    const loading = document.getElementById('loading');
     loading.textContent = 'lastcoin plays in a page of its own, not inside another site: ';
-    var own = document.createElement('a');
+    const own = document.createElement('a');
     own.href = location.href;
     own.target = '_blank';
     own.rel = 'noopener';
@@ -593,45 +591,43 @@
     return;
   }
 
-  var box = document.getElementById('terminal');
-  var fitting = makeFit(box);
-  var term;
-  var fit = function () { fitting.apply(term); };
-  var type = function (keys) { term.input(keys); };
+  const box = document.getElementById('terminal');
+  const fitting = makeFit(box);
+  let term;
+  const fit = function () { fitting.apply(term); };
+  const type = function (keys) { term.input(keys); };
   // The keypad comes first, so that the terminal is made at the size it fits and lays out its rows once.
   makeKeypad(document.getElementById('keypad'), document.getElementById('keypad-switch'), type, fit);
-  term = new Terminal(Object.assign({ scrollback: 10000, fontFamily: fontFamily }, fitting.size()));
+  term = new Terminal(Object.assign({ scrollback: 10000, fontFamily }, fitting.size()));
   window.term = term; // for the browser's console, as the README says: keep the name
-  var pty = openpty();
+  const pty = openpty();
   keepLinesAsLinux(pty.master.ldisc);
   term.loadAddon(pty.master);
   fitting.open(term);
   // Tab and Shift-Tab move the focus to the page's controls and back, as on any page; the game
   // reads a tab as a blank, so nothing is lost by not typing it.
-  term.attachCustomKeyEventHandler(function (event) {
-    return !(event.key === 'Tab' && !event.ctrlKey && !event.altKey && !event.metaKey);
-  });
+  term.attachCustomKeyEventHandler((event) => !(event.key === 'Tab' && !event.ctrlKey && !event.altKey && !event.metaKey));
   term.focus();
   followView(document.getElementById('page'), box, fit);
 
-  var say = makeTranscript(document.getElementById('transcript'));
-  var rules = makeRules();
-  var byId = function (id) { return document.getElementById(id); };
-  var pile;
-  var coach = makeCoach({ hint: byId('hint'), advice: byId('advice'), score: byId('score'), review: byId('review'),
+  const say = makeTranscript(document.getElementById('transcript'));
+  const rules = makeRules();
+  const byId = function (id) { return document.getElementById(id); };
+  let pile;
+  const coach = makeCoach({ hint: byId('hint'), advice: byId('advice'), score: byId('score'), review: byId('review'),
     summary: byId('review-summary'), list: byId('your-takes'), strategy: byId('strategy') },
-  rules, { hint: function (take) { pile.hint(take); }, number: window.groupDigits });
-  pile = makePile(byId('pile'), byId('takes'), byId('commands'), { type: type, focus: function () { term.focus(); } }, coach);
+  rules, { hint (take) { pile.hint(take); }, number: window.groupDigits });
+  pile = makePile(byId('pile'), byId('takes'), byId('commands'), { type, focus () { term.focus(); } }, coach);
   keepFocus(['keypad', 'keypad-switch', 'pile', 'takes', 'commands', 'hint'].map(byId));
   followFlow(pty.master.ldisc, byId('stopped'), pile);
   showC1Visibly(term);
-  var later = makePace(pty.master.ldisc, term);
-  var feed = makeFeed(pty.master.ldisc, pty.master, later);
-  var runs = makeRuns(makeProgram(document.currentScript.dataset.wasm, document.currentScript.dataset.wasmIntegrity), makeInput(pty.slave, pile, later, feed), makeScreen(pty.slave),
+  const later = makePace(pty.master.ldisc, term);
+  const feed = makeFeed(pty.master.ldisc, pty.master, later);
+  const runs = makeRuns(makeProgram(document.currentScript.dataset.wasm, document.currentScript.dataset.wasmIntegrity), makeInput(pty.slave, pile, later, feed), makeScreen(pty.slave),
     makeLines([say, pile.line, coach.line], later), later, say, pile, rules);
   // Ctrl-C and Ctrl-\ end the run as SIGINT and SIGQUIT end a program, with status 128 + the signal.
-  var signalNumbers = { SIGINT: 2, SIGQUIT: 3 };
-  pty.slave.onSignal(function (signal) {
+  const signalNumbers = { SIGINT: 2, SIGQUIT: 3 };
+  pty.slave.onSignal((signal) => {
     if (signalNumbers[signal]) runs.interrupt(128 + signalNumbers[signal]);
   });
   runs.play();

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-// The site as an app, in Chromium: played with the server gone after a first visit, installable,
-// updated by the second load, recovering from a failed load, and answering at once under a flood
-// of input. LASTCOIN_SITE is the built site (see dialogue.mjs for the rest).
+// The site as an app, in Chromium and Firefox: played with the server gone after a first visit,
+// installable, updated by the second load, one version to a load, recovering from a failed load,
+// and answering at once under a flood of input. LASTCOIN_SITE is the built site (see dialogue.mjs for the rest).
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
@@ -70,10 +70,12 @@ function copiedSite() {
   return copy;
 }
 
-describe('chromium', () => {
+for (const name of ['chromium', 'firefox']) describe(name, () => {
+  // What only Chromium's DevTools protocol can see: installability, and the heap.
+  const devTools = name === 'chromium' ? {} : { skip: 'it needs Chromium\'s DevTools protocol' };
   let browser;
   before(async () => {
-    browser = await puppeteer.launch(browserOptions().chromium);
+    browser = await puppeteer.launch(browserOptions()[name]);
   });
   after(async () => {
     await browser.close();
@@ -102,7 +104,7 @@ describe('chromium', () => {
     assert.deepEqual(problems, []);
   });
 
-  test('the site is installable, and its manifest names it, its start and its icons', async () => {
+  test('the site is installable, and its manifest names it, its start and its icons', devTools, async () => {
     const { origin, stop } = await served();
     // Installability is not judged in incognito profiles.
     const page = await browser.defaultBrowserContext().newPage();
@@ -450,7 +452,7 @@ describe('chromium', () => {
   // goals; the limits here leave room for a machine busy with other builds (measured alone: stalls
   // of 70-150 ms, the end line 70-130 ms after Ctrl-C; a paste taken in at once stalled 1.2 s).
   for (const [paste, lines] of [['20,000 lines', 20000], ['2 MB', 2 ** 20]]) {
-    test(`a paste of ${paste} keeps the page responsive and small, and Ctrl-C ends the run at once`, async () => {
+    test(`a paste of ${paste} keeps the page responsive and small, and Ctrl-C ends the run at once`, devTools, async () => {
       const { origin, stop } = await served();
       const { page, problems, done } = await freshPage();
       await page.goto(origin + '/');
