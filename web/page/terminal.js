@@ -503,10 +503,11 @@
           // A run ended by Ctrl-C has given up its download already.
           if (!current()) return;
           loaded();
-          console.error(error);
           program.forget();
           stale = Boolean(error.stale);
-          sayOwn('lastcoin could not run: ' + error.message);
+          const told = 'lastcoin could not run: ' + error.message;
+          console.error(told);
+          sayOwn(told);
           finish(1);
         });
     }
