@@ -39,6 +39,13 @@ function fileAt(url) {
   return files.find(function (entry) { return new URL(entry[0], scope).href === address; });
 }
 
+// The pages of this copy of the site learn that it could not be kept, and why (the error's name).
+function tellNotKept(error) {
+  return self.clients.matchAll({ type: 'window', includeUncontrolled: true }).then(function (pages) {
+    pages.forEach(function (page) { page.postMessage({ lastcoinNotKept: error.name }); });
+  });
+}
+
 // Every file is fetched and checked before any is kept; an install that fails keeps nothing.
 // A cache of this version that is there already (a worker changed in nothing that is kept) is
 // the live one: it is kept as it is, and never deleted by an install that fails.
@@ -52,7 +59,7 @@ self.addEventListener('install', function (event) {
         return Promise.all(responses.map(function (response, i) { return cache.put(files[i][0], response); }));
       });
     }).catch(function (error) {
-      return caches.delete(cacheName).then(function () { throw error; });
+      return caches.delete(cacheName).then(function () { return tellNotKept(error); }).then(function () { throw error; });
     });
   }).then(function () {
     return self.skipWaiting();

@@ -97,9 +97,26 @@
      asked at once whether there is a new version, which the browser would otherwise look for only
      seconds later, too late for the next load to have it. */
   if (navigator.serviceWorker && /^https?:$/.test(location.protocol) && document.querySelector('link[rel="manifest"]')) {
+    navigator.serviceWorker.addEventListener('message', (event) => {
+      if (event.data && event.data.lastcoinNotKept) tellNotKept(event.data.lastcoinNotKept);
+    });
     window.addEventListener('load', () => {
       navigator.serviceWorker.register('sw.js').then((registration) => registration.update())
         .catch((error) => console.warn(error));
+    });
+  }
+
+  // A worker that could not keep the site, with none before it, leaves it without offline play:
+  // the page says so, and why when it was storage. A new version that could not be kept is the
+  // worker's own to report, as the one before still plays.
+  function tellNotKept(why) {
+    navigator.serviceWorker.getRegistration().then((registration) => {
+      if (registration && registration.active) return;
+      const notice = document.getElementById('offline');
+      notice.textContent = why === 'QuotaExceededError'
+        ? 'Offline play is off: the browser has too little storage left to keep this site.'
+        : 'Offline play is off: the browser could not keep this site.';
+      notice.hidden = false;
     });
   }
 

@@ -212,6 +212,22 @@ for (const name of ['chromium', 'firefox']) describe(name, () => {
     assert.deepEqual(mixed, []);
   });
 
+  test('with too little storage to keep the site, the page says offline play is off, and plays', devTools, async () => {
+    const { origin, stop } = await served();
+    const { page, problems, done } = await freshPage();
+    const client = await page.createCDPSession();
+    await client.send('Storage.overrideQuotaForOrigin', { origin, quotaSize: 256 * 1024 });
+    await page.goto(origin + '/');
+    await page.waitForFunction(() => !document.getElementById('offline').hidden, { timeout: patience });
+    assert.equal(await page.$eval('#offline', (notice) => notice.textContent),
+      'Offline play is off: the browser has too little storage left to keep this site.');
+    await play(page, keys('q\r'));
+    await client.detach();
+    await done();
+    await stop();
+    assert.deepEqual(problems, []);
+  });
+
   // Offline after the first visit, on hosts that answer in their own ways.
   for (const [host, options] of [['with Vary: Accept', { vary: 'Accept' }], ['with Vary: User-Agent', { vary: 'User-Agent' }],
     ['that sends index.html to ./', { redirectIndex: true }]]) {
@@ -437,6 +453,8 @@ for (const name of ['chromium', 'firefox']) describe(name, () => {
     newSiteVersion(copy, 'new', (text) => text.replace('<title>', '<title>New: '));
     fs.appendFileSync(path.join(copy, 'NOTICES.txt'), 'cut');
     assert.deepEqual(await updateSettled(page), { state: 'redundant', caches: kept });
+    // The page, which still plays offline, says nothing of it.
+    assert.ok(await page.$eval('#offline', (notice) => notice.hidden));
     await stop();
     await page.reload();
     assert.doesNotMatch(await page.title(), /^New: /);

@@ -500,7 +500,7 @@ for (const [name, options] of Object.entries(browsers)) {
       await close(page);
     });
 
-    test('the terminal has the focus, draws every glyph as wide as the next, and one live region says the menu, beside the statuses of the coach and of stopped output', async () => {
+    test('the terminal has the focus, draws every glyph as wide as the next, and one live region says the menu, beside the statuses of offline play, the coach and stopped output', async () => {
       const page = await open();
       await waitForScreen(page, menuScreen());
       const looks = await page.evaluate(() => {
@@ -512,14 +512,14 @@ for (const [name, options] of Object.entries(browsers)) {
         return {
           focused: document.activeElement === window.term.textarea,
           widths: widths.size,
-          live: live.map((each) => `${each.getAttribute('role')} in ${each.closest('main') ? 'main' : 'no landmark'}`),
+          live: live.map((each) => `${each.getAttribute('role')} in ${['main', 'header'].find((landmark) => each.closest(landmark)) || 'no landmark'}`),
         };
       });
       assert.ok(looks.focused);
       assert.equal(looks.widths, 1);
-      // The log; the notice of stopped output (Ctrl-S), and the coach's status, which says only
-      // what a Hint is asked for.
-      assert.deepEqual(looks.live, ['status in main', 'status in main', 'log in main']);
+      // The log; the notices of offline play off and of stopped output (Ctrl-S), and the coach's
+      // status, which says only what a Hint is asked for.
+      assert.deepEqual(looks.live, ['status in header', 'status in main', 'status in main', 'log in main']);
       assert.deepEqual((await shownTranscript(page)).slice(0, 3), ['Smart version:   Key commands : n,m, w,l, c,u, p, q:',
         'About coins', 'n: set the NUMBER of coins in the BEGIINING of the game']);
       await close(page);
