@@ -1,6 +1,6 @@
 # SPDX-License-Identifier: MIT
 # Packages made by cpack: a Debian package, an RPM and a tarball on Linux, a ZIP for Windows,
-# and the source (package_source) as tracked files, without any build.
+# and the site as a ZIP from the web build, its files under one folder.
 set(CPACK_PACKAGE_NAME lastcoin)
 set(CPACK_PACKAGE_VENDOR "lastcoin developers")
 set(CPACK_PACKAGE_CONTACT "${LASTCOIN_MAINTAINER}")
@@ -20,7 +20,11 @@ set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/cpack-per-generator.cmak
 # Directories made while packaging take their permissions from
 # CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS, whatever the umask; archive members take their
 # times from SOURCE_DATE_EPOCH when it is set.
-if(WIN32)
+if(EMSCRIPTEN)
+  set(CPACK_GENERATOR ZIP)
+  set(CPACK_PACKAGE_FILE_NAME ${PROJECT_NAME}-${PROJECT_VERSION}-site)
+  set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
+elseif(WIN32)
   set(CPACK_GENERATOR ZIP)
   set(CPACK_SYSTEM_NAME windows-x86_64)
 else()

@@ -38,6 +38,16 @@ fi
 cat "$dist/SHA256SUMS"
 echo "release: $(wc -l <"$dist/SHA256SUMS") files, the same from both clones"
 
+# cpack's archives list their entries in name order: in the order a file system lists a folder,
+# they would differ from one file system to the next.
+for archive in "$dist"/*.zip "$dist"/*-Linux-*.tar.gz; do
+  case $archive in
+    *.zip) entries=$(unzip -Z1 "$archive") ;;
+    *) entries=$(tar -tzf "$archive" | sed 's|/$||') ;;
+  esac
+  LC_ALL=C sort -c <<<"$entries" || { echo "$(basename "$archive") is not in name order"; exit 1; }
+done
+
 # Each listing is taken whole before it is searched: grep -q leaving early would break the pipe.
 has() { # listing, then the patterns it must match
   local listing=$1

@@ -33,7 +33,8 @@ step() { # name, then the command
 (step package fakeroot cmake --workflow --preset package) &
 (step rpm cmake --workflow --preset rpm) &
 (step windows fakeroot cmake --workflow --preset windows) &
-(step web cmake --workflow --preset web && step single-file cmake --build --preset web-single-file) &
+(step web cmake --workflow --preset web && step single-file cmake --build --preset web-single-file &&
+  step site fakeroot cpack --preset site) &
 (step zig npm ci --prefix cmake/zig --prefer-offline --no-audit --no-fund --loglevel=error && {
   step tarball fakeroot cmake --workflow --preset tarball &
   step arm64 fakeroot cmake --workflow --preset arm64
@@ -48,25 +49,9 @@ version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$built/build-pkg/CMakeCa
 name=lastcoin-$version
 git archive --format=tar --prefix="$name/" HEAD | gzip -9n >"dist/$name.tar.gz"
 cp "$built"/build-pkg/*.deb "$built"/build-tarball/*.tar.gz "$built"/build-arm64/*.deb "$built"/build-arm64/*.tar.gz \
-  "$built"/build-rpm/*.rpm "$built"/build-win/*.zip dist/
+  "$built"/build-rpm/*.rpm "$built"/build-win/*.zip "$built"/build-web/*.zip dist/
 cp "$built/build-web/lastcoin.html" "dist/$name.html"
-
-# The site under one folder, its files in a fixed order, with fixed modes and the commit's time
-# (a ZIP's times are local, so they are written as UTC here). Python's zipfile writes no times
-# but that one, where the ZIP tools would add the files' access and change times.
-python3 - "$built/build-web/site" "$name-site" "dist/$name-site.zip" <<'EOF_PY'
-import os, sys, time, zipfile
-site, folder, archive = sys.argv[1:]
-when = time.gmtime(int(os.environ["SOURCE_DATE_EPOCH"]))[:6]
-files = sorted(os.path.relpath(os.path.join(d, f), site) for d, _, names in os.walk(site) for f in names)
-with zipfile.ZipFile(archive, "w", zipfile.ZIP_DEFLATED, compresslevel=9) as z:
-    for f in files:
-        entry = zipfile.ZipInfo(f"{folder}/{f}", date_time=when)
-        entry.external_attr = 0o100644 << 16
-        entry.compress_type = zipfile.ZIP_DEFLATED
-        with open(os.path.join(site, f), "rb") as data:
-            z.writestr(entry, data.read(), compresslevel=9)
-EOF_PY
+python3 scripts/sort-archives.py dist/*.zip dist/*-Linux-*.tar.gz
 
 # What made the release, so that anyone can remake it with the same tools and compare.
 {
