@@ -11,7 +11,7 @@ import os from 'node:os';
 import path from 'node:path';
 import zlib from 'node:zlib';
 import puppeteer from 'puppeteer-core';
-import { browserOptions, newSiteVersion, pasteCosts, serve } from '../test/browsers.mjs';
+import { browserOptions, freshPage, newSiteVersion, pasteCosts, serve } from '../test/browsers.mjs';
 
 const [site, native, loadsArg] = process.argv.slice(2);
 const loads = Number(loadsArg || 9);
@@ -54,8 +54,7 @@ async function timeLoads(browser, folder) {
   const second = [];
   const fetched = new Set();
   for (let i = 0; i < loads; i++) {
-    const context = await browser.createBrowserContext();
-    const page = await context.newPage();
+    const { page, done } = await freshPage(browser);
     page.on('request', (request) => {
       const url = new URL(request.url());
       if (url.origin === server.origin) fetched.add(url.pathname === '/' ? 'index.html' : url.pathname.slice(1));
@@ -66,7 +65,7 @@ async function timeLoads(browser, folder) {
       .then((registration) => registration && navigator.serviceWorker.ready));
     await page.goto(server.origin + '/', { waitUntil: 'domcontentloaded' });
     second.push(await menuShown(page));
-    await context.close();
+    await done();
   }
   server.close();
   return { first: median(first), second: median(second), fetched: [...fetched] };
@@ -78,8 +77,7 @@ async function loadsToUpdate(browser) {
   const copy = fs.mkdtempSync(path.join(os.tmpdir(), 'lastcoin-update-'));
   fs.cpSync(site, copy, { recursive: true });
   const server = await serve(copy, { asHosts: true, latency: 100 });
-  const context = await browser.createBrowserContext();
-  const page = await context.newPage();
+  const { page, done } = await freshPage(browser);
   await page.goto(server.origin + '/', { waitUntil: 'domcontentloaded' });
   await menuShown(page);
   await page.evaluate(async () => {
@@ -97,7 +95,7 @@ async function loadsToUpdate(browser) {
     if ((await page.title()).startsWith('New: ')) shown = load;
     await new Promise((resolve) => setTimeout(resolve, Math.max(0, 1000 - (Date.now() - started))));
   }
-  await context.close();
+  await done();
   server.close();
   fs.rmSync(copy, { recursive: true });
   return shown || Infinity;
@@ -108,7 +106,7 @@ async function loadsToUpdate(browser) {
 // time in its draw and what that calls. The goal: as quick for 2,147,483,647 coins as for 12.
 async function pileDrawTime(browser, coins, draws = 100) {
   const server = await serve(site);
-  const page = await browser.newPage();
+  const { page, done } = await freshPage(browser);
   await page.goto(server.origin + '/', { waitUntil: 'domcontentloaded' });
   await menuShown(page);
   await page.evaluate((n) => window.term.input(`n\r${n}\r`), coins);
@@ -127,7 +125,7 @@ async function pileDrawTime(browser, coins, draws = 100) {
     }
   }, draws);
   const { profile } = await client.send('Profiler.stop');
-  await page.close();
+  await done();
   server.close();
   const parents = new Map();
   const nodes = new Map(profile.nodes.map((node) => [node.id, node]));
@@ -147,12 +145,12 @@ async function pileDrawTime(browser, coins, draws = 100) {
 // growth and how soon Ctrl-C's end line shows. The goals: under 200 ms, under 64 MB, under a second.
 async function bigPasteCosts(browser) {
   const server = await serve(site);
-  const page = await browser.newPage();
+  const { page, done } = await freshPage(browser);
   await page.goto(server.origin + '/', { waitUntil: 'domcontentloaded' });
   await menuShown(page);
   const costs = await pasteCosts(page, 2 ** 20, (p) => p.evaluate(() => window.term.input('\x03')),
     '[lastcoin ended with status 130; press Enter to play again]', 30000);
-  await page.close();
+  await done();
   server.close();
   return costs;
 }

@@ -8,7 +8,7 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import puppeteer from 'puppeteer-core';
-import { browserOptions, newSiteVersion, noteProblems, pasteCosts, screenRows, serve } from './browsers.mjs';
+import { browserOptions, freshPage, newSiteVersion, pasteCosts, screenRows, serve } from './browsers.mjs';
 import { ended, keys, menuScreen, patience, play, typeKeys, waitForScreen } from './dialogue.mjs';
 
 const site = process.env.LASTCOIN_SITE;
@@ -81,15 +81,9 @@ for (const name of ['chromium', 'firefox']) describe(name, () => {
     await browser.close();
   });
 
-  async function freshPage() {
-    const context = await browser.createBrowserContext();
-    const page = await context.newPage();
-    return { page, problems: noteProblems(page), done: () => context.close() };
-  }
-
   test('a game plays with the server gone, after a first visit to the site under a sub-path', async () => {
     const { origin, stop } = await served(path.dirname(site));
-    const { page, problems, done } = await freshPage();
+    const { page, problems, done } = await freshPage(browser);
     await page.goto(`${origin}/${path.basename(site)}/`);
     await waitForScreen(page, menuScreen());
     assert.equal((await workerReady(page)).length, 1);
@@ -136,7 +130,7 @@ for (const name of ['chromium', 'firefox']) describe(name, () => {
   test('a new version of the site shows by the second load', async () => {
     const copy = copiedSite();
     const { origin, stop } = await served(copy);
-    const { page, problems, done } = await freshPage();
+    const { page, problems, done } = await freshPage(browser);
     await page.goto(origin + '/');
     const [first] = await workerReady(page);
     // Another app's cache on the same origin, which no version of this one may delete.
@@ -174,7 +168,7 @@ for (const name of ['chromium', 'firefox']) describe(name, () => {
     const loads = [];
     for (let trial = 0; trial < trials; trial++) {
       fs.cpSync(site, live, { recursive: true });
-      const { page, problems, done } = await freshPage();
+      const { page, problems, done } = await freshPage(browser);
       await page.goto(origin + '/');
       await waitForScreen(page, menuScreen());
       await workerReady(page);
@@ -190,7 +184,7 @@ for (const name of ['chromium', 'firefox']) describe(name, () => {
       // The page that shows the menu at last, through any load again.
       let load;
       for (const deadline = Date.now() + patience; !load && Date.now() < deadline;) {
-        load = await page.evaluate(() => (document.getElementById('loading') ? null : {
+        load = await page.evaluate(() => (document.readyState === 'loading' || document.getElementById('loading') ? null : {
           page: document.title.startsWith('New: ') ? 'new' : 'old',
           scripts: (window.versions || []).length,
           again: sessionStorage.getItem('lastcoin-reloaded') !== null,
@@ -214,7 +208,7 @@ for (const name of ['chromium', 'firefox']) describe(name, () => {
 
   test('with too little storage to keep the site, the page says offline play is off, and plays', devTools, async () => {
     const { origin, stop } = await served();
-    const { page, problems, done } = await freshPage();
+    const { page, problems, done } = await freshPage(browser);
     const client = await page.createCDPSession();
     await client.send('Storage.overrideQuotaForOrigin', { origin, quotaSize: 256 * 1024 });
     await page.goto(origin + '/');
@@ -233,7 +227,7 @@ for (const name of ['chromium', 'firefox']) describe(name, () => {
     ['that sends index.html to ./', { redirectIndex: true }]]) {
     test(`a game plays with the server gone, on a host ${host}`, async () => {
       const { origin, stop } = await served(site, options);
-      const { page, problems, done } = await freshPage();
+      const { page, problems, done } = await freshPage(browser);
       await page.goto(origin + '/');
       await workerReady(page);
       // The address of the page itself, which the host sends elsewhere, is answered by the worker.
@@ -251,7 +245,7 @@ for (const name of ['chromium', 'firefox']) describe(name, () => {
 
   test('a cache cleared while the worker runs is filled again, and the site then plays offline', async () => {
     const { origin, stop } = await served();
-    const { page, problems, done } = await freshPage();
+    const { page, problems, done } = await freshPage(browser);
     await page.goto(origin + '/');
     const [name] = await workerReady(page);
     await page.evaluate((cache) => caches.delete(cache), name);
@@ -269,7 +263,7 @@ for (const name of ['chromium', 'firefox']) describe(name, () => {
     fs.cpSync(site, path.join(copy, 'a', 'b'), { recursive: true });
     newSiteVersion(path.join(copy, 'a', 'b'), 'other', (text) => text.replace('<title>', '<title>Other: '));
     const { origin, stop } = await served(copy);
-    const { page, problems, done } = await freshPage();
+    const { page, problems, done } = await freshPage(browser);
     for (const at of ['/', '/a/b/']) {
       await page.goto(origin + at);
       await page.waitForFunction(async (scope) => (await navigator.serviceWorker.getRegistration())?.scope === scope
@@ -290,7 +284,7 @@ for (const name of ['chromium', 'firefox']) describe(name, () => {
   test('a worker changed in nothing it keeps leaves the live cache, even when the files it would fetch are bad', async () => {
     const copy = copiedSite();
     const { origin, stop } = await served(copy);
-    const { page, problems, done } = await freshPage();
+    const { page, problems, done } = await freshPage(browser);
     await page.goto(origin + '/');
     const kept = await workerReady(page);
     fs.appendFileSync(path.join(copy, 'sw.js'), '// changed\n');
@@ -306,7 +300,7 @@ for (const name of ['chromium', 'firefox']) describe(name, () => {
 
   test('a program that failed to load is fetched again when Enter is pressed', async () => {
     const { origin, stop } = await served();
-    const { page, problems, done } = await freshPage();
+    const { page, problems, done } = await freshPage(browser);
     let failing = true;
     await page.setRequestInterception(true);
     page.on('request', (request) => {
@@ -329,7 +323,7 @@ for (const name of ['chromium', 'firefox']) describe(name, () => {
     const framing = fs.mkdtempSync(path.join(os.tmpdir(), 'lastcoin-frame-'));
     fs.writeFileSync(path.join(framing, 'index.html'), `<!doctype html><title>another site</title><link rel="icon" href="data:,"><iframe src="${origin}/"></iframe>`);
     const other = await served(framing);
-    const { page, problems, done } = await freshPage();
+    const { page, problems, done } = await freshPage(browser);
     await page.goto(other.origin + '/');
     const frame = await (await page.waitForSelector('iframe')).contentFrame();
     await frame.waitForFunction(() => document.getElementById('loading')?.textContent.startsWith('lastcoin plays in a page of its own'),
@@ -356,7 +350,7 @@ for (const name of ['chromium', 'firefox']) describe(name, () => {
   for (const [file, answer, why] of scriptFailures) {
     test(`${file} that does not load is named, and Enter loads the page again`, async () => {
       const { origin, stop } = await served();
-      const { page, problems, done } = await freshPage();
+      const { page, problems, done } = await freshPage(browser);
       let failing = true;
       await page.setRequestInterception(true);
       page.on('request', (request) => {
@@ -378,7 +372,7 @@ for (const name of ['chromium', 'firefox']) describe(name, () => {
 
   test('a download that stalls is given up with a message, and Enter fetches it again', async () => {
     const { origin, stop } = await served();
-    const { page, problems, done } = await freshPage();
+    const { page, problems, done } = await freshPage(browser);
     let stalling = true;
     await page.evaluateOnNewDocument(() => { window.lastcoinStallSeconds = 1; });
     await page.setRequestInterception(true);
@@ -399,7 +393,7 @@ for (const name of ['chromium', 'firefox']) describe(name, () => {
 
   test('Ctrl-C gives up a download under way, and Enter starts a fresh one', async () => {
     const { origin, stop } = await served();
-    const { page, problems, done } = await freshPage();
+    const { page, problems, done } = await freshPage(browser);
     let stalling = true;
     await page.evaluateOnNewDocument(() => { window.lastcoinStallSeconds = 600; });
     await page.setRequestInterception(true);
@@ -420,7 +414,7 @@ for (const name of ['chromium', 'firefox']) describe(name, () => {
 
   test('a download cut short is fetched again when Enter is pressed', async () => {
     const { origin, stop } = await served();
-    const { page, problems, done } = await freshPage();
+    const { page, problems, done } = await freshPage(browser);
     const whole = fs.readFileSync(path.join(site, 'lastcoin.wasm'));
     let cutting = true;
     await page.setRequestInterception(true);
@@ -446,7 +440,7 @@ for (const name of ['chromium', 'firefox']) describe(name, () => {
   test('a new version with a damaged file is never kept: the old one stays whole, and plays', async () => {
     const copy = copiedSite();
     const { origin, stop } = await served(copy);
-    const { page, problems, done } = await freshPage();
+    const { page, problems, done } = await freshPage(browser);
     await page.goto(origin + '/');
     const kept = await workerReady(page);
     // A new version, caught half uploaded: one file is not yet the one its worker lists.
@@ -472,7 +466,7 @@ for (const name of ['chromium', 'firefox']) describe(name, () => {
   for (const [paste, lines] of [['20,000 lines', 20000], ['2 MB', 2 ** 20]]) {
     test(`a paste of ${paste} keeps the page responsive and small, and Ctrl-C ends the run at once`, devTools, async () => {
       const { origin, stop } = await served();
-      const { page, problems, done } = await freshPage();
+      const { page, problems, done } = await freshPage(browser);
       await page.goto(origin + '/');
       await waitForScreen(page, menuScreen());
       const { stall, growth, scrolled, answered } = await pasteCosts(page, lines, (p) => typeKeys(p, '\x03'), ended(130), patience);

@@ -144,6 +144,14 @@ export async function pasteCosts(page, lines, interrupt, endLine, patience) {
   return { stall, growth, scrolled, answered: Date.now() - pressed };
 }
 
+// A page in a fresh profile of the browser, so that no earlier page's worker serves it, with its
+// problems noted as they come; done() closes the profile.
+export async function freshPage(browser) {
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  return { page, problems: noteProblems(page), done: () => context.close() };
+}
+
 // Every console error and uncaught error of the page, as they come.
 export function noteProblems(page) {
   const problems = [];

@@ -5,7 +5,7 @@
 // the native program and LASTCOIN_TRANSCRIPT the recorder of its terminal (tests/tools/transcript.cpp).
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { noteProblems, screenRows } from './browsers.mjs';
+import { freshPage, screenRows } from './browsers.mjs';
 
 const nativeProgram = process.env.LASTCOIN_NATIVE;
 const recorder = process.env.LASTCOIN_TRANSCRIPT;
@@ -256,16 +256,14 @@ export const menuScreen = () => onLinuxTerminal(keys('q\r')).snapshots[0];
 // A fresh page in a fresh profile, made ready by prepare, once it shows the menu; done() closes
 // it and holds it to no console error on the way.
 export async function openAtMenu(browser, address, prepare) {
-  const context = await browser.createBrowserContext();
-  const page = await context.newPage();
-  const problems = noteProblems(page);
+  const { page, problems, done } = await freshPage(browser);
   if (prepare) await prepare(page);
   await page.goto(address);
   await waitForScreen(page, menuScreen());
   return {
     page,
     done: async () => {
-      await context.close();
+      await done();
       assert.deepEqual(problems, []);
     },
   };

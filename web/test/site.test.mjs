@@ -11,7 +11,7 @@ import assert from 'node:assert/strict';
 import { pathToFileURL } from 'node:url';
 import path from 'node:path';
 import puppeteer from 'puppeteer-core';
-import { browserOptions, noteProblems, screenRows, serve } from './browsers.mjs';
+import { browserOptions, freshPage, screenRows, serve } from './browsers.mjs';
 import {
   ended, endedScreen, expectedPile, keypad, keypadGame, keys, menuScreen, onLinuxTerminal, pastedOnLinuxTerminal, patience, pasteKeys, pastes,
   play, scenarios, shownTranscript, takeButton, takeGames, takes, takingCoin, transcriptOf, typeKeys, waitForPile, waitForScreen,
@@ -47,9 +47,8 @@ for (const [name, options] of Object.entries(browsers)) {
     // console error and every request for anything off the site noted.
     async function open(prepare, address = server.origin + '/', inBrowser = browser) {
       const origin = new URL(address).origin === 'null' ? address : new URL(address).origin;
-      const context = await inBrowser.createBrowserContext();
-      const page = await context.newPage();
-      problems = noteProblems(page);
+      let page;
+      ({ page, problems } = await freshPage(inBrowser));
       page.on('request', (request) => {
         const url = request.url();
         if (!url.startsWith(origin) && !url.startsWith('data:')) problems.push(`request: ${url}`);
