@@ -23,4 +23,7 @@ export default [
         Module: 'readonly' } },
   },
   { files: ['**/*.mjs'], languageOptions: { sourceType: 'module', globals: { ...globals.node, ...globals.browser } } },
+  // The width the C++ keeps; a long text or pattern may run past it rather than be cut.
+  { rules: { 'max-len': ['error', { code: 115, ignoreStrings: true, ignoreTemplateLiterals: true, ignoreRegExpLiterals: true,
+    ignoreUrls: true }] } },
 ];

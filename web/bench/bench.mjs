@@ -175,7 +175,9 @@ for (const [name, options] of Object.entries(browserOptions())) {
   for (let i = 0; i < 5; i++) updates.push(await loadsToUpdate(browser));
   await browser.close();
   const sent = weight(site, page.fetched);
-  const all = weight(site, fs.readdirSync(site, { recursive: true }).filter((file) => fs.statSync(path.join(site, file)).isFile()));
+  const isFile = (file) => fs.statSync(path.join(site, file)).isFile();
+  const files = fs.readdirSync(site, { recursive: true }).filter(isFile);
+  const all = weight(site, files);
   console.log(`${name}: the page fetches ${page.fetched.join(', ')}`);
   // The worker then keeps every file of the site, so a first visit brings the whole folder.
   console.log(`  the page: ${kilobytes(sent.raw)} raw, ${kilobytes(sent.gzipped)} gzipped; the first visit with what` +

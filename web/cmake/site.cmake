@@ -14,6 +14,15 @@ function(copy_script from to)
 endfunction()
 
 file(COPY ${SOURCE}/page/ DESTINATION ${SITE})
+# The page's scripts go without the comments on lines of their own, which are for who reads
+# the source: a first visit downloads every byte. The licence line that opens each stays.
+file(GLOB page_scripts ${SITE}/*.js)
+foreach(script IN LISTS page_scripts)
+  file(READ ${script} code)
+  string(REGEX REPLACE "\n[ \t]*/[*]([^*]|[*]+[^*/])*[*]+/[ \t]*\n" "\n" code "${code}")
+  string(REGEX REPLACE "\n[ \t]*//[^\n]*" "" code "${code}")
+  file(WRITE ${script} "${code}")
+endforeach()
 file(GLOB_RECURSE page_files RELATIVE ${SOURCE}/page ${SOURCE}/page/*)
 list(SORT page_files)
 file(COPY ${PROGRAM}/lastcoin.js ${PROGRAM}/lastcoin.wasm DESTINATION ${SITE})

@@ -128,7 +128,8 @@
     const places = [];
     for (let i = 0; i < count; i++) {
       const row = Math.floor(i / best.columns);
-      places.push({ x: left + ((i % best.columns) + 0.5) * size, y: top + (rows - row - 0.5) * size, rx: size * 0.42, ry: size * 0.42 });
+      places.push({ x: left + ((i % best.columns) + 0.5) * size, y: top + (rows - row - 0.5) * size,
+        rx: size * 0.42, ry: size * 0.42 });
     }
     return places;
   }
@@ -156,10 +157,12 @@
     if (width >= height) {
       return { you: { x: labelWidth / 2, y: (top + height) / 2 },
         computer: { x: width - labelWidth / 2, y: (top + height) / 2 },
-        pile: { x: labelWidth, y: top, width: Math.max(1, width - 2 * labelWidth), height: Math.max(1, height - top) } };
+        pile: { x: labelWidth, y: top, width: Math.max(1, width - 2 * labelWidth),
+          height: Math.max(1, height - top) } };
     }
     return { computer: { x: width / 2, y: top + lineHeight }, you: { x: width / 2, y: height - 6 },
-      pile: { x: 4, y: top + lineHeight + 6, width: Math.max(1, width - 8), height: Math.max(1, height - top - 3 * lineHeight) } };
+      pile: { x: 4, y: top + lineHeight + 6, width: Math.max(1, width - 8),
+        height: Math.max(1, height - top - 3 * lineHeight) } };
   }
 
   // The words over the picture, on the fewest lines whose longest fits across.
@@ -423,7 +426,8 @@
       waiting (prompt) {
         asking = state.phase === 'game' && takePrompt.test(prompt);
         commanded = state.phase === 'menu' && !state.ended && prompt === '' && menuEnd.test(lastLine);
-        coach.asking(asking ? { left: state.left, most: state.settings.most, lastWins: state.settings.lastWins } : null);
+        const { most, lastWins } = state.settings;
+        coach.asking(asking ? { left: state.left, most, lastWins } : null);
         showTakes();
         showCommands();
         pressableSoon();

@@ -37,7 +37,8 @@
     }
     function size() {
       const style = getComputedStyle(box);
-      const width = box.clientWidth - parseFloat(style.paddingLeft) - parseFloat(style.paddingRight) - scrollbarWidth;
+      const padding = parseFloat(style.paddingLeft) + parseFloat(style.paddingRight);
+      const width = box.clientWidth - padding - scrollbarWidth;
       let fontSize = usualSize;
       let cell = cellAt(fontSize);
       if (menuColumns * cell.width > width) {
@@ -624,8 +625,9 @@
   showC1Visibly(term);
   const later = makePace(pty.master.ldisc, term);
   const feed = makeFeed(pty.master.ldisc, pty.master, later);
-  const runs = makeRuns(makeProgram(document.currentScript.dataset.wasm, document.currentScript.dataset.wasmIntegrity), makeInput(pty.slave, pile, later, feed), makeScreen(pty.slave),
-    makeLines([say, pile.line, coach.line], later), later, say, pile, rules);
+  const { wasm, wasmIntegrity } = document.currentScript.dataset;
+  const runs = makeRuns(makeProgram(wasm, wasmIntegrity), makeInput(pty.slave, pile, later, feed),
+    makeScreen(pty.slave), makeLines([say, pile.line, coach.line], later), later, say, pile, rules);
   // Ctrl-C and Ctrl-\ end the run as SIGINT and SIGQUIT end a program, with status 128 + the signal.
   const signalNumbers = { SIGINT: 2, SIGQUIT: 3 };
   pty.slave.onSignal((signal) => {

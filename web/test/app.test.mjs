@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The site as an app, in Chromium and Firefox: played with the server gone after a first visit,
 // installable, updated by the second load, one version to a load, recovering from a failed load,
-// and answering at once under a flood of input. LASTCOIN_SITE is the built site (see dialogue.mjs for the rest).
+// and answering at once under a flood of input. LASTCOIN_SITE is the built site (see dialogue.mjs
+// for the rest).
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
@@ -266,8 +267,10 @@ for (const name of ['chromium', 'firefox']) describe(name, () => {
     const { page, problems, done } = await freshPage(browser);
     for (const at of ['/', '/a/b/']) {
       await page.goto(origin + at);
-      await page.waitForFunction(async (scope) => (await navigator.serviceWorker.getRegistration())?.scope === scope
-        && (await navigator.serviceWorker.getRegistration()).active !== null, { timeout: patience }, origin + at);
+      await page.waitForFunction(async (scope) => {
+        const registration = await navigator.serviceWorker.getRegistration();
+        return registration?.scope === scope && registration.active !== null;
+      }, { timeout: patience }, origin + at);
     }
     await page.waitForFunction(async () => (await caches.keys()).filter((name) => name.startsWith('lastcoin-')).length === 2,
       { timeout: patience });
@@ -425,7 +428,9 @@ for (const name of ['chromium', 'firefox']) describe(name, () => {
     });
     await page.goto(origin + '/');
     let shown = [];
-    for (const deadline = Date.now() + patience; Date.now() < deadline && shown[1] !== ended(1);) shown = await screenRows(page);
+    for (const deadline = Date.now() + patience; Date.now() < deadline && shown[1] !== ended(1);) {
+      shown = await screenRows(page);
+    }
     const [failed] = shown;
     assert.match(failed, /^lastcoin could not run: /);
     assert.deepEqual(shown, [failed, ended(1)]);

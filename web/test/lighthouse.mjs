@@ -38,7 +38,8 @@ for (const device of ['mobile', 'desktop']) {
     for (const category of categories) scores[category].push(Math.round(report.categories[category].score * 100));
     for (const category of categories.filter((each) => each !== 'performance')) {
       for (const { id, weight } of report.categories[category].auditRefs) {
-        if (weight > 0 && report.audits[id].score !== null && report.audits[id].score < 1 && !accepted[device].includes(id)) {
+        const { score } = report.audits[id];
+        if (weight > 0 && score !== null && score < 1 && !accepted[device].includes(id)) {
           console.log(`${device} ${category}: ${id} fails`);
           if (check) failed = true;
         }

@@ -2,7 +2,8 @@
 // The site on phones, as Chromium emulates them (touch, a mobile viewport): the terminal fits and
 // re-fits, a whole game plays by taps on the keypad, by taps on Take buttons that fit above it,
 // and by text that comes without key events (as soft keyboards and dictation send it), and axe
-// finds nothing wrong, on a phone and on a desktop. LASTCOIN_SITE is the built site (see dialogue.mjs for the rest).
+// finds nothing wrong, on a phone and on a desktop. LASTCOIN_SITE is the built site (see
+// dialogue.mjs for the rest).
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
@@ -136,8 +137,8 @@ describe('chromium as a phone', () => {
         assert.ok(facts.takes.length > 0, 'Take buttons show at a take');
         for (const key of facts.takes) {
           assert.ok(Math.min(key.right - key.left, key.bottom - key.top) >= 44, `${key.name} ${JSON.stringify(key)}`);
-          assert.ok(key.left >= 0 && key.right <= device.width && key.top >= facts.cursorRow.bottom && key.bottom <= facts.keypad.top,
-            `${key.name} ${JSON.stringify(key)}`);
+          const fits = key.left >= 0 && key.right <= device.width;
+          assert.ok(fits && key.top >= facts.cursorRow.bottom && key.bottom <= facts.keypad.top, `${key.name} ${JSON.stringify(key)}`);
         }
         await tap(p, selector);
       });

@@ -13,8 +13,9 @@ import path from 'node:path';
 import puppeteer from 'puppeteer-core';
 import { browserOptions, freshPage, screenRows, serve } from './browsers.mjs';
 import {
-  ended, endedScreen, expectedPile, keypad, keypadGame, keys, menuScreen, onLinuxTerminal, pastedOnLinuxTerminal, patience, pasteKeys, pastes,
-  play, scenarios, shownTranscript, takeButton, takeGames, takes, takingCoin, transcriptOf, typeKeys, waitForPile, waitForScreen,
+  ended, endedScreen, expectedPile, keypad, keypadGame, keys, menuScreen, onLinuxTerminal, pastedOnLinuxTerminal,
+  patience, pasteKeys, pastes, play, scenarios, shownTranscript, takeButton, takeGames, takes, takingCoin,
+  transcriptOf, typeKeys, waitForPile, waitForScreen,
 } from './dialogue.mjs';
 
 const site = process.env.LASTCOIN_SITE;
@@ -192,7 +193,11 @@ for (const [name, options] of Object.entries(browsers)) {
           (function watch() {
             document.getElementById('pile').getAnimations({ subtree: true }).forEach((each) => flown.add(each.effect.target));
             if (performance.now() - start < 1500) requestAnimationFrame(watch);
-            else resolve([...flown].reduce((to, coin) => ({ ...to, [coin.dataset.to]: (to[coin.dataset.to] ?? 0) + 1 }), {}));
+            else {
+              const to = (coin) => coin.dataset.to;
+              resolve([...flown].reduce((count, coin) => ({ ...count, [to(coin)]: (count[to(coin)] ?? 0) + 1 }),
+                {}));
+            }
           })();
         }));
         // A take of 1 from 12, which the computer answers with 3.
@@ -315,13 +320,18 @@ for (const [name, options] of Object.entries(browsers)) {
         await waitForPile(page, yourTake('12'));
         const low = await page.evaluate(() => {
           const rgb = (colour) => colour.match(/[\d.]+/g).slice(0, 3).map(Number);
-          const luminance = (colour) => rgb(colour).map((c) => c / 255).map((c) => (c <= 0.03928 ? c / 12.92 : ((c + 0.055) / 1.055) ** 2.4))
+          const linear = (c) => (c <= 0.03928 ? c / 12.92 : ((c + 0.055) / 1.055) ** 2.4);
+          const luminance = (colour) => rgb(colour).map((c) => linear(c / 255))
             .reduce((sum, c, i) => sum + c * [0.2126, 0.7152, 0.0722][i], 0);
-          const contrast = (a, b) => { const [x, y] = [luminance(a), luminance(b)].sort((p, q) => q - p); return (x + 0.05) / (y + 0.05); };
+          const contrast = (a, b) => {
+            const [x, y] = [luminance(a), luminance(b)].sort((p, q) => q - p);
+            return (x + 0.05) / (y + 0.05);
+          };
           const page = getComputedStyle(document.body).backgroundColor;
           const parts = [...document.querySelectorAll('#pile text')].map((text) => [text.textContent, getComputedStyle(text).fill]);
           parts.push(...[...document.querySelectorAll('#pile .coin.takable')].map((coin) => ['a ring', getComputedStyle(coin).stroke]));
-          return parts.map(([what, colour]) => [what, contrast(colour, page).toFixed(1)]).filter(([, ratio]) => ratio < 4.5);
+          return parts.map(([what, colour]) => [what, contrast(colour, page).toFixed(1)])
+            .filter(([, ratio]) => ratio < 4.5);
         });
         assert.deepEqual(low, []);
         await close(page);

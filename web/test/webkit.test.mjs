@@ -8,8 +8,8 @@ import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { onPath, serve } from './browsers.mjs';
 import {
-  keypadButton, keypadGame, keys, menuScreen, pastedOnLinuxTerminal, pasteKeys, pastes, patience, play, scenarios, shownTranscript,
-  takeGames, takes, transcriptOf, waitForScreen,
+  keypadButton, keypadGame, keys, menuScreen, pastedOnLinuxTerminal, pasteKeys, pastes, patience, play, scenarios,
+  shownTranscript, takeGames, takes, transcriptOf, waitForScreen,
 } from './dialogue.mjs';
 import { newSession, startDriver } from './webdriver.mjs';
 
@@ -109,8 +109,8 @@ describe('webkit', () => {
         // The menu's twelve coins, the words on a line or more, and the two players.
         if (!pile.classList.contains('known') || parts.length < 12 + 1 + 2) return false;
         const box = pile.getBoundingClientRect();
-        const within = (rect, room) => rect.left >= room.left - 1 && rect.right <= room.right + 1 && rect.top >= room.top - 1
-          && rect.bottom <= room.bottom + 1;
+        const within = (rect, room) => rect.left >= room.left - 1 && rect.right <= room.right + 1
+          && rect.top >= room.top - 1 && rect.bottom <= room.bottom + 1;
         const view = { left: 0, top: 0, right: innerWidth, bottom: innerHeight };
         return [within(box, view) ? [] : [`the picture ${JSON.stringify(box)}`],
           ...parts.filter((part) => !within(part.getBoundingClientRect(), box)).map((part) => part.textContent || 'a coin')].flat();
