@@ -7,7 +7,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 # Debian packages the checks need, installed only when missing.
-packages=(cmake ninja-build g++ clang lld libclang-rt-14-dev clang-tidy clang-format cppcheck shellcheck pyflakes3
+packages=(cmake ninja-build g++ clang lld libclang-rt-14-dev clang-tidy clang-format cppcheck shellcheck pyflakes3 cmake-format
   libgtest-dev libgmock-dev libbenchmark-dev groff-base gzip dpkg-dev file g++-mingw-w64-x86-64-posix wine64
   lintian devscripts fakeroot rpm rpmlint binutils unzip emscripten nodejs python3 git chromium firefox-esr webkit2gtk-driver xvfb xauth
   libc++-14-dev libc++abi-14-dev googletest qemu-user-static g++-aarch64-linux-gnu g++-s390x-linux-gnu g++-i686-linux-gnu llvm)
@@ -58,14 +58,17 @@ stages=(
 summary() { echo "summary: $*"; }
 
 stage_lint() {
-  local sources scripts python
+  local sources scripts python listfiles
   mapfile -t sources < <(git ls-files '*.cpp' '*.h')
   mapfile -t scripts < <(git ls-files '*.sh' .ci/run)
-  mapfile -t python < <(git ls-files '*.py')
+  mapfile -t python < <(git ls-files '*.py' ':!cmake/cmake-lint.py')
+  mapfile -t listfiles < <(git ls-files '*.cmake' '*CMakeLists.txt')
   clang-format --dry-run -Werror "${sources[@]}"
   shellcheck "${scripts[@]}"
   pyflakes3 "${python[@]}"
-  summary "clang-format on ${#sources[@]} files, shellcheck on ${#scripts[@]} scripts, pyflakes on ${#python[@]}"
+  cmake-lint "${listfiles[@]}" -c cmake/cmake-lint.py >"$logs/cmake-lint.log" || { cat "$logs/cmake-lint.log"; return 1; }
+  summary "clang-format on ${#sources[@]} files, shellcheck on ${#scripts[@]} scripts, pyflakes on ${#python[@]}," \
+    "cmake-lint on ${#listfiles[@]}"
 }
 
 # A configure without GoogleTest leaves the tests out and still builds the game.

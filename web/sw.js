@@ -74,8 +74,21 @@ self.addEventListener('activate', function (event) {
   }).then(function () { return self.clients.claim(); }));
 });
 
-// Answered from the cache whatever the host's Vary says; a file missing from it (the cache
-// cleared while the worker runs) is fetched, checked and kept again.
+// Every file of this version that the cache lacks, fetched, checked and kept again: a cache
+// cleared while the worker runs is whole again, the files the page has not asked for yet too.
+var refilling = null;
+function refill(cache) {
+  refilling = refilling || Promise.all(files.map(function (entry) {
+    return cache.match(entry[0]).then(function (kept) {
+      return kept || fetchChecked(entry[0], entry[1]).then(function (response) { return cache.put(entry[0], response); });
+    });
+  })).catch(function () {}).then(function () { refilling = null; });
+  return refilling;
+}
+
+// Answered from the cache whatever the host's Vary says; a file missing from it is fetched and
+// checked, and the cache refilled. Whatever fails on the way (a check, or a cache that will not
+// keep it) leaves the request to the network.
 self.addEventListener('fetch', function (event) {
   if (event.request.method !== 'GET') return;
   event.respondWith(caches.open(cacheName).then(function (cache) {
@@ -83,11 +96,13 @@ self.addEventListener('fetch', function (event) {
       if (kept) return kept;
       var entry = fileAt(event.request.url);
       if (!entry) return fetch(event.request);
+      event.waitUntil(refill(cache));
       return fetchChecked(entry[0], entry[1]).then(function (response) {
-        return cache.put(entry[0], response.clone()).then(function () { return response; });
-      }, function () {
-        return fetch(event.request);
+        var answer = function () { return response; };
+        return cache.put(entry[0], response.clone()).then(answer, answer);
       });
     });
+  }).catch(function () {
+    return fetch(event.request);
   }));
 });

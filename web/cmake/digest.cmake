@@ -31,12 +31,14 @@ function(base64_of_hex hex out)
   set(${out} "${text}" PARENT_SCOPE)
 endfunction()
 
+# The file's digest.
 function(integrity_of_file file out)
   file(SHA256 "${file}" hex)
   base64_of_hex(${hex} text)
   set(${out} "sha256-${text}" PARENT_SCOPE)
 endfunction()
 
+# The text's digest, of its bytes as the page holds them (UTF-8).
 function(integrity_of_text text out)
   string(SHA256 hex "${text}")
   base64_of_hex(${hex} digest)

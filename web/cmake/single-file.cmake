@@ -32,7 +32,8 @@ endfunction()
 remove_line("<link rel=\"manifest\"")
 remove_line("<link rel=\"apple-touch-icon\"")
 remove_line("<link rel=\"preload\" href=\"lastcoin.wasm\"")
-replace_in_page("<link rel=\"icon\" href=\"icons/icon.svg\" type=\"image/svg+xml\">" "<link rel=\"icon\" href=\"data:,\">")
+replace_in_page("<link rel=\"icon\" href=\"icons/icon.svg\" type=\"image/svg+xml\">"
+  "<link rel=\"icon\" href=\"data:,\">")
 replace_in_page("<link rel=\"stylesheet\" href=\"xterm.css\">" "<style>\n${style}</style>")
 # Inline scripts run as they are met, so they go at the end of the body, in the page's order.
 string(REGEX MATCHALL "<script defer src=\"[^\"]+\"" tags "${page}")
@@ -58,7 +59,9 @@ foreach(script IN LISTS tags)
   integrity_of_text("\n${code}" digest)
   string(APPEND hashes " '${digest}'")
 endforeach()
-replace_in_page("${policy}" "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; script-src${hashes} 'wasm-unsafe-eval'; style-src 'unsafe-inline'; img-src data:; connect-src data:; base-uri 'none'; form-action 'none'\">")
+string(CONCAT own_policy "default-src 'none'; script-src${hashes} 'wasm-unsafe-eval'; style-src 'unsafe-inline'; "
+  "img-src data:; connect-src data:; base-uri 'none'; form-action 'none'")
+replace_in_page("${policy}" "<meta http-equiv=\"Content-Security-Policy\" content=\"${own_policy}\">")
 # The site's notices go with the code they are for, at the end, where they cost the first paint nothing.
 file(READ ${SITE}/NOTICES.txt notices)
 if(notices MATCHES "--!?>")

@@ -90,7 +90,8 @@ string(FIND "${page}" "data-wasm=\"lastcoin.wasm\"" at)
 if(at EQUAL -1)
   message(FATAL_ERROR "index.html no longer has data-wasm=\"lastcoin.wasm\"")
 endif()
-string(REPLACE "data-wasm=\"lastcoin.wasm\"" "data-wasm=\"lastcoin.wasm\" data-wasm-integrity=\"${integrity}\"" page "${page}")
+string(REPLACE "data-wasm=\"lastcoin.wasm\""
+  "data-wasm=\"lastcoin.wasm\" data-wasm-integrity=\"${integrity}\"" page "${page}")
 file(WRITE ${SITE}/index.html "${page}")
 
 # The service worker keeps every file of the site, under a version drawn from their contents,

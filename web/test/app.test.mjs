@@ -249,9 +249,13 @@ for (const name of ['chromium', 'firefox']) describe(name, () => {
     const { page, problems, done } = await freshPage(browser);
     await page.goto(origin + '/');
     const [name] = await workerReady(page);
+    const kept = await page.evaluate(async (cache) => (await (await caches.open(cache)).keys()).length, name);
     await page.evaluate((cache) => caches.delete(cache), name);
     await page.reload();
     await waitForScreen(page, menuScreen());
+    // Every file again, those the page has not asked for too.
+    await page.waitForFunction(async (cache, count) => (await (await caches.open(cache)).keys()).length === count,
+      { timeout: patience }, name, kept);
     await stop();
     await page.reload();
     await play(page, keys('q\r'));
