@@ -377,20 +377,27 @@ for (const name of ['chromium', 'firefox']) describe(name, () => {
     });
   }
 
-  test('a download that stalls is given up with a message, and Enter fetches it again', async () => {
+  // A page whose program's download never answers until release() is called, given up by the
+  // page after the seconds given.
+  async function stalledDownload(stallSeconds) {
     const { origin, stop } = await served();
     const { page, problems, done } = await freshPage(browser);
     let stalling = true;
-    await page.evaluateOnNewDocument(() => { window.lastcoinStallSeconds = 1; });
+    await page.evaluateOnNewDocument((seconds) => { window.lastcoinStallSeconds = seconds; }, stallSeconds);
     await page.setRequestInterception(true);
     page.on('request', (request) => {
       if (!(request.url().endsWith('.wasm') && stalling)) request.continue();
     });
     await page.goto(origin + '/', { waitUntil: 'domcontentloaded' });
+    return { page, problems, done, stop, release: () => { stalling = false; } };
+  }
+
+  test('a download that stalls is given up with a message, and Enter fetches it again', async () => {
+    const { page, problems, done, stop, release } = await stalledDownload(1);
     assert.equal(await page.$eval('#loading', (loading) => loading.textContent), 'Loading lastcoin...');
     const failed = 'lastcoin could not run: lastcoin.wasm: nothing came for 1 s';
     await waitForScreen(page, [failed, ended(1)]);
-    stalling = false;
+    release();
     await typeKeys(page, '\r');
     await waitForScreen(page, [failed, ended(1), '', ...menuScreen()]);
     await done();
@@ -399,19 +406,11 @@ for (const name of ['chromium', 'firefox']) describe(name, () => {
   });
 
   test('Ctrl-C gives up a download under way, and Enter starts a fresh one', async () => {
-    const { origin, stop } = await served();
-    const { page, problems, done } = await freshPage(browser);
-    let stalling = true;
-    await page.evaluateOnNewDocument(() => { window.lastcoinStallSeconds = 600; });
-    await page.setRequestInterception(true);
-    page.on('request', (request) => {
-      if (!(request.url().endsWith('.wasm') && stalling)) request.continue();
-    });
-    await page.goto(origin + '/', { waitUntil: 'domcontentloaded' });
+    const { page, problems, done, stop, release } = await stalledDownload(600);
     await page.waitForSelector('.xterm-helper-textarea');
     await typeKeys(page, '\x03');
     await waitForScreen(page, ['^C', ended(130)]);
-    stalling = false;
+    release();
     await typeKeys(page, '\r');
     await waitForScreen(page, ['^C', ended(130), '', ...menuScreen()]);
     await done();
