@@ -71,426 +71,429 @@ function copiedSite() {
   return copy;
 }
 
-for (const name of ['chromium', 'firefox']) describe(name, () => {
-  // What only Chromium's DevTools protocol can see: installability, and the heap.
-  const devTools = name === 'chromium' ? {} : { skip: 'it needs Chromium\'s DevTools protocol' };
-  let browser;
-  before(async () => {
-    browser = await puppeteer.launch(browserOptions()[name]);
-  });
-  after(async () => {
-    await browser.close();
-  });
+// The engines side by side, each with its own tests one after another.
+describe('the site as an app', { concurrency: true }, () => {
+  for (const name of ['chromium', 'firefox']) describe(name, { concurrency: 1 }, () => {
+    // What only Chromium's DevTools protocol can see: installability, and the heap.
+    const devTools = name === 'chromium' ? {} : { skip: 'it needs Chromium\'s DevTools protocol' };
+    let browser;
+    before(async () => {
+      browser = await puppeteer.launch(browserOptions()[name]);
+    });
+    after(async () => {
+      await browser.close();
+    });
 
-  test('a game plays with the server gone, after a first visit to the site under a sub-path', async () => {
-    const { origin, stop } = await served(path.dirname(site));
-    const { page, problems, done } = await freshPage(browser);
-    await page.goto(`${origin}/${path.basename(site)}/`);
-    await waitForScreen(page, menuScreen());
-    assert.equal((await workerReady(page)).length, 1);
-    await stop();
-    await page.reload();
-    await play(page, keys('n\r', '3\r', 'm\r', '1\r', 'p\r', '1\r', '1\r', 'c\r', 'q\r'));
-    assert.ok(await page.evaluate(() => navigator.serviceWorker.controller !== null));
-    // An address with a query, as shared links carry, is the same page.
-    await page.goto(`${origin}/${path.basename(site)}/?from=link`);
-    await waitForScreen(page, menuScreen());
-    await done();
-    assert.deepEqual(problems, []);
-  });
-
-  test('the site is installable, and its manifest names it, its start and its icons', devTools, async () => {
-    const { origin, stop } = await served();
-    // Installability is not judged in incognito profiles.
-    const page = await browser.defaultBrowserContext().newPage();
-    await page.goto(origin + '/');
-    await workerReady(page);
-    const client = await page.createCDPSession();
-    let errors;
-    for (const deadline = Date.now() + patience; Date.now() < deadline;) {
-      ({ installabilityErrors: errors } = await client.send('Page.getInstallabilityErrors'));
-      if (errors.length === 0) break;
-      await new Promise((resolve) => setTimeout(resolve, 100));
-    }
-    assert.deepEqual(errors, []);
-    const manifest = JSON.parse(fs.readFileSync(path.join(site, 'manifest.webmanifest'), 'utf8'));
-    assert.equal(manifest.short_name, 'lastcoin');
-    assert.match(manifest.name, /lastcoin/);
-    assert.equal(manifest.start_url, './');
-    assert.equal(manifest.display, 'standalone');
-    assert.ok(manifest.theme_color && manifest.background_color);
-    for (const size of [192, 512]) {
-      const icon = manifest.icons.find((each) => each.sizes === `${size}x${size}` && each.type === 'image/png');
-      const png = fs.readFileSync(path.join(site, icon.src));
-      assert.deepEqual([png.readUInt32BE(16), png.readUInt32BE(20)], [size, size], icon.src);
-    }
-    await page.close();
-    await stop();
-  });
-
-  test('a new version of the site shows by the second load', async () => {
-    const copy = copiedSite();
-    const { origin, stop } = await served(copy);
-    const { page, problems, done } = await freshPage(browser);
-    await page.goto(origin + '/');
-    const [first] = await workerReady(page);
-    // Another app's cache on the same origin, which no version of this one may delete.
-    await page.evaluate(() => caches.open('another-app'));
-    // A new site: another title, and so another version of the worker.
-    newSiteVersion(copy, 'new', (page) => page.replace('<title>', '<title>New: '));
-    await page.reload();
-    assert.doesNotMatch(await page.title(), /^New: /);
-    await page.waitForFunction(async (old) => {
-      const names = await caches.keys();
-      return names.some((name) => name.startsWith('lastcoin-new ')) && !names.includes(old);
-    }, { timeout: patience }, first);
-    await page.reload();
-    assert.match(await page.title(), /^New: /);
-    await waitForScreen(page, menuScreen());
-    assert.ok(await page.evaluate(() => caches.has('another-app')), 'another app\'s cache is kept');
-    await done();
-    await stop();
-    fs.rmSync(copy, { recursive: true });
-    assert.deepEqual(problems, []);
-  });
-
-  // Reloads while a new version takes over: the page reloads as the new worker installs, so that
-  // it often takes over in the middle of the load. Every script of the new version says so; a load
-  // is mixed when the page and its scripts are not all of one version. A load the update catches
-  // is loaded again, whole.
-  test('a reload while a new version takes over runs one version, trial after trial', async () => {
-    const scripts = ['xterm.js', 'xterm-pty.js', 'lastcoin.js', 'pile.js', 'coach.js', 'terminal.js'];
-    const newer = copiedSite();
-    newSiteVersion(newer, 'new', (page) => page.replace('<title>', '<title>New: '), Object.fromEntries(scripts.map((name) =>
-      [name, (code) => `${code}\n;(window.versions = window.versions || []).push('new');\n`])));
-    const live = copiedSite();
-    const { origin, stop } = await served(live);
-    const trials = 8;
-    const loads = [];
-    for (let trial = 0; trial < trials; trial++) {
-      fs.cpSync(site, live, { recursive: true });
+    test('a game plays with the server gone, after a first visit to the site under a sub-path', async () => {
+      const { origin, stop } = await served(path.dirname(site));
       const { page, problems, done } = await freshPage(browser);
-      await page.goto(origin + '/');
+      await page.goto(`${origin}/${path.basename(site)}/`);
       await waitForScreen(page, menuScreen());
-      await workerReady(page);
-      fs.cpSync(newer, live, { recursive: true });
-      // Reloaded as the new worker installs, a little later at each trial.
-      await page.evaluate(async (wait) => {
-        const registration = await navigator.serviceWorker.getRegistration();
-        registration.update();
-        await new Promise((resolve) => registration.addEventListener('updatefound', resolve, { once: true }));
-        await new Promise((resolve) => setTimeout(resolve, wait));
-      }, trial * 30);
-      await page.reload();
-      // The page that shows the menu at last, through any load again.
-      let load;
-      for (const deadline = Date.now() + patience; !load && Date.now() < deadline;) {
-        load = await page.evaluate(() => (document.readyState === 'loading' || document.getElementById('loading') ? null : {
-          page: document.title.startsWith('New: ') ? 'new' : 'old',
-          scripts: (window.versions || []).length,
-          again: sessionStorage.getItem('lastcoin-reloaded') !== null,
-        })).catch(() => null);
-      }
-      assert.ok(load, `the page never started: ${await page.evaluate(() => document.getElementById('loading')?.textContent)
-        .catch((error) => error.message)}; ${problems.join('; ')}`);
-      loads.push(load);
-      await waitForScreen(page, menuScreen());
-      await done();
-      assert.deepEqual(problems.filter((problem) => !/integrity|SRI|another version/.test(problem)), []);
-    }
-    await stop();
-    fs.rmSync(newer, { recursive: true });
-    fs.rmSync(live, { recursive: true });
-    const mixed = loads.filter((load) => load.scripts !== (load.page === 'new' ? scripts.length : 0));
-    console.log(`reload race: ${trials} trials, ${loads.filter((load) => load.page === 'new').length} loads of the new version` +
-      ` (${loads.filter((load) => load.again).length} of them loaded again), ${mixed.length} mixed`);
-    assert.deepEqual(mixed, []);
-  });
-
-  test('with too little storage to keep the site, the page says offline play is off, and plays', devTools, async () => {
-    const { origin, stop } = await served();
-    const { page, problems, done } = await freshPage(browser);
-    const client = await page.createCDPSession();
-    await client.send('Storage.overrideQuotaForOrigin', { origin, quotaSize: 256 * 1024 });
-    await page.goto(origin + '/');
-    await page.waitForFunction(() => !document.getElementById('offline').hidden, { timeout: patience });
-    assert.equal(await page.$eval('#offline', (notice) => notice.textContent),
-      'Offline play is off: the browser has too little storage left to keep this site.');
-    await play(page, keys('q\r'));
-    await client.detach();
-    await done();
-    await stop();
-    assert.deepEqual(problems, []);
-  });
-
-  // Offline after the first visit, on hosts that answer in their own ways.
-  for (const [host, options] of [['with Vary: Accept', { vary: 'Accept' }], ['with Vary: User-Agent', { vary: 'User-Agent' }],
-    ['that sends index.html to ./', { redirectIndex: true }]]) {
-    test(`a game plays with the server gone, on a host ${host}`, async () => {
-      const { origin, stop } = await served(site, options);
-      const { page, problems, done } = await freshPage(browser);
-      await page.goto(origin + '/');
-      await workerReady(page);
-      // The address of the page itself, which the host sends elsewhere, is answered by the worker.
-      if (options.redirectIndex) {
-        await page.goto(origin + '/index.html');
-        await waitForScreen(page, menuScreen());
-      }
+      assert.equal((await workerReady(page)).length, 1);
       await stop();
       await page.reload();
-      await play(page, keys('n\r', '3\r', 'p\r', '3\r', 'c\r', 'q\r'));
+      await play(page, keys('n\r', '3\r', 'm\r', '1\r', 'p\r', '1\r', '1\r', 'c\r', 'q\r'));
+      assert.ok(await page.evaluate(() => navigator.serviceWorker.controller !== null));
+      // An address with a query, as shared links carry, is the same page.
+      await page.goto(`${origin}/${path.basename(site)}/?from=link`);
+      await waitForScreen(page, menuScreen());
       await done();
       assert.deepEqual(problems, []);
     });
-  }
 
-  test('a cache cleared while the worker runs is filled again, and the site then plays offline', async () => {
-    const { origin, stop } = await served();
-    const { page, problems, done } = await freshPage(browser);
-    await page.goto(origin + '/');
-    const [name] = await workerReady(page);
-    const kept = await page.evaluate(async (cache) => (await (await caches.open(cache)).keys()).length, name);
-    await page.evaluate((cache) => caches.delete(cache), name);
-    await page.reload();
-    await waitForScreen(page, menuScreen());
-    // Every file again, those the page has not asked for too.
-    await page.waitForFunction(async (cache, count) => (await (await caches.open(cache)).keys()).length === count,
-      { timeout: patience }, name, kept);
-    await stop();
-    await page.reload();
-    await play(page, keys('q\r'));
-    await done();
-    assert.deepEqual(problems, []);
-  });
-
-  test('two copies of the site on one origin, at / and at /a/b/, keep their own caches', async () => {
-    const copy = copiedSite();
-    fs.cpSync(site, path.join(copy, 'a', 'b'), { recursive: true });
-    newSiteVersion(path.join(copy, 'a', 'b'), 'other', (text) => text.replace('<title>', '<title>Other: '));
-    const { origin, stop } = await served(copy);
-    const { page, problems, done } = await freshPage(browser);
-    for (const at of ['/', '/a/b/']) {
-      await page.goto(origin + at);
-      await page.waitForFunction(async (scope) => {
-        const registration = await navigator.serviceWorker.getRegistration();
-        return registration?.scope === scope && registration.active !== null;
-      }, { timeout: patience }, origin + at);
-    }
-    await page.waitForFunction(async () => (await caches.keys()).filter((name) => name.startsWith('lastcoin-')).length === 2,
-      { timeout: patience });
-    await stop();
-    for (const at of ['/', '/a/b/']) {
-      await page.goto(origin + at);
-      await play(page, keys('q\r'));
-    }
-    await done();
-    fs.rmSync(copy, { recursive: true });
-    assert.deepEqual(problems, []);
-  });
-
-  test('a worker changed in nothing it keeps leaves the live cache, even when the files it would fetch are bad', async () => {
-    const copy = copiedSite();
-    const { origin, stop } = await served(copy);
-    const { page, problems, done } = await freshPage(browser);
-    await page.goto(origin + '/');
-    const kept = await workerReady(page);
-    fs.appendFileSync(path.join(copy, 'sw.js'), '// changed\n');
-    fs.appendFileSync(path.join(copy, 'NOTICES.txt'), 'cut');
-    assert.deepEqual((await updateSettled(page)).caches, kept);
-    await stop();
-    await page.reload();
-    await play(page, keys('q\r'));
-    await done();
-    fs.rmSync(copy, { recursive: true });
-    assert.deepEqual(problems, []);
-  });
-
-  test('a program that failed to load is fetched again when Enter is pressed', async () => {
-    const { origin, stop } = await served();
-    const { page, problems, done } = await freshPage(browser);
-    let failing = true;
-    await page.setRequestInterception(true);
-    page.on('request', (request) => {
-      if (request.url().endsWith('.wasm') && failing) request.respond({ status: 404, body: '' });
-      else request.continue();
+    test('the site is installable, and its manifest names it, its start and its icons', devTools, async () => {
+      const { origin, stop } = await served();
+      // Installability is not judged in incognito profiles.
+      const page = await browser.defaultBrowserContext().newPage();
+      await page.goto(origin + '/');
+      await workerReady(page);
+      const client = await page.createCDPSession();
+      let errors;
+      for (const deadline = Date.now() + patience; Date.now() < deadline;) {
+        ({ installabilityErrors: errors } = await client.send('Page.getInstallabilityErrors'));
+        if (errors.length === 0) break;
+        await new Promise((resolve) => setTimeout(resolve, 100));
+      }
+      assert.deepEqual(errors, []);
+      const manifest = JSON.parse(fs.readFileSync(path.join(site, 'manifest.webmanifest'), 'utf8'));
+      assert.equal(manifest.short_name, 'lastcoin');
+      assert.match(manifest.name, /lastcoin/);
+      assert.equal(manifest.start_url, './');
+      assert.equal(manifest.display, 'standalone');
+      assert.ok(manifest.theme_color && manifest.background_color);
+      for (const size of [192, 512]) {
+        const icon = manifest.icons.find((each) => each.sizes === `${size}x${size}` && each.type === 'image/png');
+        const png = fs.readFileSync(path.join(site, icon.src));
+        assert.deepEqual([png.readUInt32BE(16), png.readUInt32BE(20)], [size, size], icon.src);
+      }
+      await page.close();
+      await stop();
     });
-    await page.goto(origin + '/');
-    await waitForScreen(page, ['lastcoin could not run: lastcoin.wasm: the server answered 404 Not Found', ended(1)]);
-    failing = false;
-    await typeKeys(page, '\r');
-    await waitForScreen(page, ['lastcoin could not run: lastcoin.wasm: the server answered 404 Not Found', ended(1), '', ...menuScreen()]);
-    await done();
-    await stop();
-    // The failed fetch is reported, and nothing else is.
-    assert.ok(problems.length > 0 && problems.every((problem) => /404|lastcoin\.wasm/.test(problem)), problems.join('\n'));
-  });
 
-  test('inside another site\'s frame the page does not start, and offers itself in a page of its own', async () => {
-    const { origin, stop } = await served();
-    const framing = fs.mkdtempSync(path.join(os.tmpdir(), 'lastcoin-frame-'));
-    fs.writeFileSync(path.join(framing, 'index.html'), `<!doctype html><title>another site</title><link rel="icon" href="data:,"><iframe src="${origin}/"></iframe>`);
-    const other = await served(framing);
-    const { page, problems, done } = await freshPage(browser);
-    await page.goto(other.origin + '/');
-    const frame = await (await page.waitForSelector('iframe')).contentFrame();
-    await frame.waitForFunction(() => document.getElementById('loading')?.textContent.startsWith('lastcoin plays in a page of its own'),
-      { timeout: patience });
-    assert.equal(await frame.$('.xterm'), null);
-    assert.equal(await frame.$eval('#loading a', (link) => link.href), origin + '/');
-    await done();
-    await other.stop();
-    await stop();
-    fs.rmSync(framing, { recursive: true });
-    assert.deepEqual(problems, []);
-  });
+    test('a new version of the site shows by the second load', async () => {
+      const copy = copiedSite();
+      const { origin, stop } = await served(copy);
+      const { page, problems, done } = await freshPage(browser);
+      await page.goto(origin + '/');
+      const [first] = await workerReady(page);
+      // Another app's cache on the same origin, which no version of this one may delete.
+      await page.evaluate(() => caches.open('another-app'));
+      // A new site: another title, and so another version of the worker.
+      newSiteVersion(copy, 'new', (page) => page.replace('<title>', '<title>New: '));
+      await page.reload();
+      assert.doesNotMatch(await page.title(), /^New: /);
+      await page.waitForFunction(async (old) => {
+        const names = await caches.keys();
+        return names.some((name) => name.startsWith('lastcoin-new ')) && !names.includes(old);
+      }, { timeout: patience }, first);
+      await page.reload();
+      assert.match(await page.title(), /^New: /);
+      await waitForScreen(page, menuScreen());
+      assert.ok(await page.evaluate(() => caches.has('another-app')), 'another app\'s cache is kept');
+      await done();
+      await stop();
+      fs.rmSync(copy, { recursive: true });
+      assert.deepEqual(problems, []);
+    });
 
-  // Each script failing in its way on a first visit: the page names it and why, and Enter loads
-  // the page again, which plays once the host serves the script.
-  const scriptFailures = [
-    ['xterm.js', { status: 404, body: '' }, 'the server answered 404 Not Found'],
-    ['xterm-pty.js', { status: 500, body: '' }, 'the server answered 500 Internal Server Error'],
-    ['pile.js', { status: 200, contentType: 'text/plain', headers: { 'X-Content-Type-Options': 'nosniff' }, body: 'x' },
-      'it came as text/plain, not as JavaScript'],
-    ['terminal.js', { status: 404, body: '' }, 'the server answered 404 Not Found'],
-    ['coach.js', { status: 404, body: '' }, 'the server answered 404 Not Found'],
-  ];
-  for (const [file, answer, why] of scriptFailures) {
-    test(`${file} that does not load is named, and Enter loads the page again`, async () => {
+    // Reloads while a new version takes over: the page reloads as the new worker installs, so that
+    // it often takes over in the middle of the load. Every script of the new version says so; a load
+    // is mixed when the page and its scripts are not all of one version. A load the update catches
+    // is loaded again, whole.
+    test('a reload while a new version takes over runs one version, trial after trial', async () => {
+      const scripts = ['xterm.js', 'xterm-pty.js', 'lastcoin.js', 'pile.js', 'coach.js', 'terminal.js'];
+      const newer = copiedSite();
+      newSiteVersion(newer, 'new', (page) => page.replace('<title>', '<title>New: '), Object.fromEntries(scripts.map((name) =>
+        [name, (code) => `${code}\n;(window.versions = window.versions || []).push('new');\n`])));
+      const live = copiedSite();
+      const { origin, stop } = await served(live);
+      const trials = 8;
+      const loads = [];
+      for (let trial = 0; trial < trials; trial++) {
+        fs.cpSync(site, live, { recursive: true });
+        const { page, problems, done } = await freshPage(browser);
+        await page.goto(origin + '/');
+        await waitForScreen(page, menuScreen());
+        await workerReady(page);
+        fs.cpSync(newer, live, { recursive: true });
+        // Reloaded as the new worker installs, a little later at each trial.
+        await page.evaluate(async (wait) => {
+          const registration = await navigator.serviceWorker.getRegistration();
+          registration.update();
+          await new Promise((resolve) => registration.addEventListener('updatefound', resolve, { once: true }));
+          await new Promise((resolve) => setTimeout(resolve, wait));
+        }, trial * 30);
+        await page.reload();
+        // The page that shows the menu at last, through any load again.
+        let load;
+        for (const deadline = Date.now() + patience; !load && Date.now() < deadline;) {
+          load = await page.evaluate(() => (document.readyState === 'loading' || document.getElementById('loading') ? null : {
+            page: document.title.startsWith('New: ') ? 'new' : 'old',
+            scripts: (window.versions || []).length,
+            again: sessionStorage.getItem('lastcoin-reloaded') !== null,
+          })).catch(() => null);
+        }
+        assert.ok(load, `the page never started: ${await page.evaluate(() => document.getElementById('loading')?.textContent)
+          .catch((error) => error.message)}; ${problems.join('; ')}`);
+        loads.push(load);
+        await waitForScreen(page, menuScreen());
+        await done();
+        assert.deepEqual(problems.filter((problem) => !/integrity|SRI|another version/.test(problem)), []);
+      }
+      await stop();
+      fs.rmSync(newer, { recursive: true });
+      fs.rmSync(live, { recursive: true });
+      const mixed = loads.filter((load) => load.scripts !== (load.page === 'new' ? scripts.length : 0));
+      console.log(`reload race: ${trials} trials, ${loads.filter((load) => load.page === 'new').length} loads of the new version` +
+        ` (${loads.filter((load) => load.again).length} of them loaded again), ${mixed.length} mixed`);
+      assert.deepEqual(mixed, []);
+    });
+
+    test('with too little storage to keep the site, the page says offline play is off, and plays', devTools, async () => {
+      const { origin, stop } = await served();
+      const { page, problems, done } = await freshPage(browser);
+      const client = await page.createCDPSession();
+      await client.send('Storage.overrideQuotaForOrigin', { origin, quotaSize: 256 * 1024 });
+      await page.goto(origin + '/');
+      await page.waitForFunction(() => !document.getElementById('offline').hidden, { timeout: patience });
+      assert.equal(await page.$eval('#offline', (notice) => notice.textContent),
+        'Offline play is off: the browser has too little storage left to keep this site.');
+      await play(page, keys('q\r'));
+      await client.detach();
+      await done();
+      await stop();
+      assert.deepEqual(problems, []);
+    });
+
+    // Offline after the first visit, on hosts that answer in their own ways.
+    for (const [host, options] of [['with Vary: Accept', { vary: 'Accept' }], ['with Vary: User-Agent', { vary: 'User-Agent' }],
+      ['that sends index.html to ./', { redirectIndex: true }]]) {
+      test(`a game plays with the server gone, on a host ${host}`, async () => {
+        const { origin, stop } = await served(site, options);
+        const { page, problems, done } = await freshPage(browser);
+        await page.goto(origin + '/');
+        await workerReady(page);
+        // The address of the page itself, which the host sends elsewhere, is answered by the worker.
+        if (options.redirectIndex) {
+          await page.goto(origin + '/index.html');
+          await waitForScreen(page, menuScreen());
+        }
+        await stop();
+        await page.reload();
+        await play(page, keys('n\r', '3\r', 'p\r', '3\r', 'c\r', 'q\r'));
+        await done();
+        assert.deepEqual(problems, []);
+      });
+    }
+
+    test('a cache cleared while the worker runs is filled again, and the site then plays offline', async () => {
+      const { origin, stop } = await served();
+      const { page, problems, done } = await freshPage(browser);
+      await page.goto(origin + '/');
+      const [name] = await workerReady(page);
+      const kept = await page.evaluate(async (cache) => (await (await caches.open(cache)).keys()).length, name);
+      await page.evaluate((cache) => caches.delete(cache), name);
+      await page.reload();
+      await waitForScreen(page, menuScreen());
+      // Every file again, those the page has not asked for too.
+      const whole = async (cache, count) => (await (await caches.open(cache)).keys()).length === count;
+      await page.waitForFunction(whole, { timeout: patience }, name, kept);
+      await stop();
+      await page.reload();
+      await play(page, keys('q\r'));
+      await done();
+      assert.deepEqual(problems, []);
+    });
+
+    test('two copies of the site on one origin, at / and at /a/b/, keep their own caches', async () => {
+      const copy = copiedSite();
+      fs.cpSync(site, path.join(copy, 'a', 'b'), { recursive: true });
+      newSiteVersion(path.join(copy, 'a', 'b'), 'other', (text) => text.replace('<title>', '<title>Other: '));
+      const { origin, stop } = await served(copy);
+      const { page, problems, done } = await freshPage(browser);
+      for (const at of ['/', '/a/b/']) {
+        await page.goto(origin + at);
+        await page.waitForFunction(async (scope) => {
+          const registration = await navigator.serviceWorker.getRegistration();
+          return registration?.scope === scope && registration.active !== null;
+        }, { timeout: patience }, origin + at);
+      }
+      await page.waitForFunction(async () => (await caches.keys()).filter((name) => name.startsWith('lastcoin-')).length === 2,
+        { timeout: patience });
+      await stop();
+      for (const at of ['/', '/a/b/']) {
+        await page.goto(origin + at);
+        await play(page, keys('q\r'));
+      }
+      await done();
+      fs.rmSync(copy, { recursive: true });
+      assert.deepEqual(problems, []);
+    });
+
+    test('a worker changed in nothing it keeps leaves the live cache, even when the files it would fetch are bad', async () => {
+      const copy = copiedSite();
+      const { origin, stop } = await served(copy);
+      const { page, problems, done } = await freshPage(browser);
+      await page.goto(origin + '/');
+      const kept = await workerReady(page);
+      fs.appendFileSync(path.join(copy, 'sw.js'), '// changed\n');
+      fs.appendFileSync(path.join(copy, 'NOTICES.txt'), 'cut');
+      assert.deepEqual((await updateSettled(page)).caches, kept);
+      await stop();
+      await page.reload();
+      await play(page, keys('q\r'));
+      await done();
+      fs.rmSync(copy, { recursive: true });
+      assert.deepEqual(problems, []);
+    });
+
+    test('a program that failed to load is fetched again when Enter is pressed', async () => {
       const { origin, stop } = await served();
       const { page, problems, done } = await freshPage(browser);
       let failing = true;
       await page.setRequestInterception(true);
       page.on('request', (request) => {
-        if (failing && new URL(request.url()).pathname === `/${file}`) request.respond(answer);
+        if (request.url().endsWith('.wasm') && failing) request.respond({ status: 404, body: '' });
         else request.continue();
       });
       await page.goto(origin + '/');
-      await page.waitForFunction((text) => document.getElementById('loading')?.textContent === text, { timeout: patience },
-        `lastcoin could not load ${file}: ${why}. Try again`);
+      await waitForScreen(page, ['lastcoin could not run: lastcoin.wasm: the server answered 404 Not Found', ended(1)]);
       failing = false;
-      await Promise.all([page.waitForNavigation(), page.keyboard.press('Enter')]);
-      await waitForScreen(page, menuScreen());
-      assert.equal(await page.$('#loading'), null);
+      await typeKeys(page, '\r');
+      await waitForScreen(page, ['lastcoin could not run: lastcoin.wasm: the server answered 404 Not Found', ended(1), '', ...menuScreen()]);
       await done();
       await stop();
-      assert.ok(problems.every((problem) => problem.includes(file) || /is not defined|MIME|404|500/.test(problem)), problems.join('\n'));
+      // The failed fetch is reported, and nothing else is.
+      assert.ok(problems.length > 0 && problems.every((problem) => /404|lastcoin\.wasm/.test(problem)), problems.join('\n'));
     });
-  }
 
-  // A page whose program's download never answers until release() is called, given up by the
-  // page after the seconds given.
-  async function stalledDownload(stallSeconds) {
-    const { origin, stop } = await served();
-    const { page, problems, done } = await freshPage(browser);
-    let stalling = true;
-    await page.evaluateOnNewDocument((seconds) => { window.lastcoinStallSeconds = seconds; }, stallSeconds);
-    await page.setRequestInterception(true);
-    page.on('request', (request) => {
-      if (!(request.url().endsWith('.wasm') && stalling)) request.continue();
+    test('inside another site\'s frame the page does not start, and offers itself in a page of its own', async () => {
+      const { origin, stop } = await served();
+      const framing = fs.mkdtempSync(path.join(os.tmpdir(), 'lastcoin-frame-'));
+      fs.writeFileSync(path.join(framing, 'index.html'), `<!doctype html><title>another site</title><link rel="icon" href="data:,"><iframe src="${origin}/"></iframe>`);
+      const other = await served(framing);
+      const { page, problems, done } = await freshPage(browser);
+      await page.goto(other.origin + '/');
+      const frame = await (await page.waitForSelector('iframe')).contentFrame();
+      await frame.waitForFunction(() => document.getElementById('loading')?.textContent.startsWith('lastcoin plays in a page of its own'),
+        { timeout: patience });
+      assert.equal(await frame.$('.xterm'), null);
+      assert.equal(await frame.$eval('#loading a', (link) => link.href), origin + '/');
+      await done();
+      await other.stop();
+      await stop();
+      fs.rmSync(framing, { recursive: true });
+      assert.deepEqual(problems, []);
     });
-    await page.goto(origin + '/', { waitUntil: 'domcontentloaded' });
-    return { page, problems, done, stop, release: () => { stalling = false; } };
-  }
 
-  test('a download that stalls is given up with a message, and Enter fetches it again', async () => {
-    const { page, problems, done, stop, release } = await stalledDownload(1);
-    assert.equal(await page.$eval('#loading', (loading) => loading.textContent), 'Loading lastcoin...');
-    const failed = 'lastcoin could not run: lastcoin.wasm: nothing came for 1 s';
-    await waitForScreen(page, [failed, ended(1)]);
-    release();
-    await typeKeys(page, '\r');
-    await waitForScreen(page, [failed, ended(1), '', ...menuScreen()]);
-    await done();
-    await stop();
-    assert.ok(problems.every((problem) => /nothing came|wasm/.test(problem)), problems.join('\n'));
-  });
-
-  test('Ctrl-C gives up a download under way, and Enter starts a fresh one', async () => {
-    const { page, problems, done, stop, release } = await stalledDownload(600);
-    await page.waitForSelector('.xterm-helper-textarea');
-    await typeKeys(page, '\x03');
-    await waitForScreen(page, ['^C', ended(130)]);
-    release();
-    await typeKeys(page, '\r');
-    await waitForScreen(page, ['^C', ended(130), '', ...menuScreen()]);
-    await done();
-    await stop();
-    assert.deepEqual(problems, []);
-  });
-
-  test('a download cut short is fetched again when Enter is pressed', async () => {
-    const { origin, stop } = await served();
-    const { page, problems, done } = await freshPage(browser);
-    const whole = fs.readFileSync(path.join(site, 'lastcoin.wasm'));
-    let cutting = true;
-    await page.setRequestInterception(true);
-    page.on('request', (request) => {
-      if (request.url().endsWith('.wasm') && cutting) {
-        request.respond({ status: 200, contentType: 'application/wasm', body: whole.subarray(0, whole.length / 2) });
-      } else request.continue();
-    });
-    await page.goto(origin + '/');
-    let shown = [];
-    for (const deadline = Date.now() + patience; Date.now() < deadline && shown[1] !== ended(1);) {
-      shown = await screenRows(page);
+    // Each script failing in its way on a first visit: the page names it and why, and Enter loads
+    // the page again, which plays once the host serves the script.
+    const scriptFailures = [
+      ['xterm.js', { status: 404, body: '' }, 'the server answered 404 Not Found'],
+      ['xterm-pty.js', { status: 500, body: '' }, 'the server answered 500 Internal Server Error'],
+      ['pile.js', { status: 200, contentType: 'text/plain', headers: { 'X-Content-Type-Options': 'nosniff' }, body: 'x' },
+        'it came as text/plain, not as JavaScript'],
+      ['terminal.js', { status: 404, body: '' }, 'the server answered 404 Not Found'],
+      ['coach.js', { status: 404, body: '' }, 'the server answered 404 Not Found'],
+    ];
+    for (const [file, answer, why] of scriptFailures) {
+      test(`${file} that does not load is named, and Enter loads the page again`, async () => {
+        const { origin, stop } = await served();
+        const { page, problems, done } = await freshPage(browser);
+        let failing = true;
+        await page.setRequestInterception(true);
+        page.on('request', (request) => {
+          if (failing && new URL(request.url()).pathname === `/${file}`) request.respond(answer);
+          else request.continue();
+        });
+        await page.goto(origin + '/');
+        await page.waitForFunction((text) => document.getElementById('loading')?.textContent === text, { timeout: patience },
+          `lastcoin could not load ${file}: ${why}. Try again`);
+        failing = false;
+        await Promise.all([page.waitForNavigation(), page.keyboard.press('Enter')]);
+        await waitForScreen(page, menuScreen());
+        assert.equal(await page.$('#loading'), null);
+        await done();
+        await stop();
+        assert.ok(problems.every((problem) => problem.includes(file) || /is not defined|MIME|404|500/.test(problem)), problems.join('\n'));
+      });
     }
-    const [failed] = shown;
-    assert.match(failed, /^lastcoin could not run: /);
-    assert.deepEqual(shown, [failed, ended(1)]);
-    cutting = false;
-    await typeKeys(page, '\r');
-    await waitForScreen(page, [failed, ended(1), '', ...menuScreen()]);
-    await done();
-    await stop();
-    assert.ok(problems.length > 0 && problems.every((problem) => /wasm|WebAssembly/i.test(problem)), problems.join('\n'));
-  });
 
-  test('a new version with a damaged file is never kept: the old one stays whole, and plays', async () => {
-    const copy = copiedSite();
-    const { origin, stop } = await served(copy);
-    const { page, problems, done } = await freshPage(browser);
-    await page.goto(origin + '/');
-    const kept = await workerReady(page);
-    // A new version, caught half uploaded: one file is not yet the one its worker lists.
-    newSiteVersion(copy, 'new', (text) => text.replace('<title>', '<title>New: '));
-    fs.appendFileSync(path.join(copy, 'NOTICES.txt'), 'cut');
-    assert.deepEqual(await updateSettled(page), { state: 'redundant', caches: kept });
-    // The page, which still plays offline, says nothing of it.
-    assert.ok(await page.$eval('#offline', (notice) => notice.hidden));
-    await stop();
-    await page.reload();
-    assert.doesNotMatch(await page.title(), /^New: /);
-    await play(page, keys('n\r', '3\r', 'p\r', '3\r', 'c\r', 'q\r'));
-    await done();
-    fs.rmSync(copy, { recursive: true });
-    // The worker's failed install is its own to report; the page says nothing.
-    assert.deepEqual(problems, []);
-  });
-
-  // A paste of 20,000 lines, and one of 2 MB (a million answers): the page keeps answering, the
-  // heap grows by less than 64 MB, and Ctrl-C ends the run. The bench holds the figures to their
-  // goals; the limits here leave room for a machine busy with other builds (measured alone: stalls
-  // of 70-150 ms, the end line 70-130 ms after Ctrl-C; a paste taken in at once stalled 1.2 s).
-  for (const [paste, lines] of [['20,000 lines', 20000], ['2 MB', 2 ** 20]]) {
-    test(`a paste of ${paste} keeps the page responsive and small, and Ctrl-C ends the run at once`, devTools, async () => {
+    // A page whose program's download never answers until release() is called, given up by the
+    // page after the seconds given.
+    async function stalledDownload(stallSeconds) {
       const { origin, stop } = await served();
       const { page, problems, done } = await freshPage(browser);
-      await page.goto(origin + '/');
-      await waitForScreen(page, menuScreen());
-      const { stall, growth, scrolled, answered } = await pasteCosts(page, lines, (p) => typeKeys(p, '\x03'), ended(130), patience);
-      // Nothing the ended run would still have written comes after the ^C.
-      const rows = await screenRows(page);
-      assert.match(rows[rows.lastIndexOf(ended(130)) - 1], /\^C$/);
-      console.log(`flood of ${paste}: longest stall ${stall.toFixed(0)} ms, heap +${(growth / 2 ** 20).toFixed(1)} MB,` +
-        ` end line ${answered} ms after Ctrl-C, ${scrolled} rows scrolled`);
-      // The flood did reach the screen: rows scrolled off the top, menu after menu.
-      assert.ok(scrolled >= 1000, `only ${scrolled} rows scrolled`);
-      assert.ok(stall < 2000, `stall ${stall} ms`);
-      assert.ok(growth < 64 * 2 ** 20, `heap growth ${growth} bytes`);
-      assert.ok(answered < 5000, `end line after ${answered} ms`);
+      let stalling = true;
+      await page.evaluateOnNewDocument((seconds) => { window.lastcoinStallSeconds = seconds; }, stallSeconds);
+      await page.setRequestInterception(true);
+      page.on('request', (request) => {
+        if (!(request.url().endsWith('.wasm') && stalling)) request.continue();
+      });
+      await page.goto(origin + '/', { waitUntil: 'domcontentloaded' });
+      return { page, problems, done, stop, release: () => { stalling = false; } };
+    }
+
+    test('a download that stalls is given up with a message, and Enter fetches it again', async () => {
+      const { page, problems, done, stop, release } = await stalledDownload(1);
+      assert.equal(await page.$eval('#loading', (loading) => loading.textContent), 'Loading lastcoin...');
+      const failed = 'lastcoin could not run: lastcoin.wasm: nothing came for 1 s';
+      await waitForScreen(page, [failed, ended(1)]);
+      release();
+      await typeKeys(page, '\r');
+      await waitForScreen(page, [failed, ended(1), '', ...menuScreen()]);
+      await done();
+      await stop();
+      assert.ok(problems.every((problem) => /nothing came|wasm/.test(problem)), problems.join('\n'));
+    });
+
+    test('Ctrl-C gives up a download under way, and Enter starts a fresh one', async () => {
+      const { page, problems, done, stop, release } = await stalledDownload(600);
+      await page.waitForSelector('.xterm-helper-textarea');
+      await typeKeys(page, '\x03');
+      await waitForScreen(page, ['^C', ended(130)]);
+      release();
+      await typeKeys(page, '\r');
+      await waitForScreen(page, ['^C', ended(130), '', ...menuScreen()]);
       await done();
       await stop();
       assert.deepEqual(problems, []);
     });
-  }
+
+    test('a download cut short is fetched again when Enter is pressed', async () => {
+      const { origin, stop } = await served();
+      const { page, problems, done } = await freshPage(browser);
+      const whole = fs.readFileSync(path.join(site, 'lastcoin.wasm'));
+      let cutting = true;
+      await page.setRequestInterception(true);
+      page.on('request', (request) => {
+        if (request.url().endsWith('.wasm') && cutting) {
+          request.respond({ status: 200, contentType: 'application/wasm', body: whole.subarray(0, whole.length / 2) });
+        } else request.continue();
+      });
+      await page.goto(origin + '/');
+      let shown = [];
+      for (const deadline = Date.now() + patience; Date.now() < deadline && shown[1] !== ended(1);) {
+        shown = await screenRows(page);
+      }
+      const [failed] = shown;
+      assert.match(failed, /^lastcoin could not run: /);
+      assert.deepEqual(shown, [failed, ended(1)]);
+      cutting = false;
+      await typeKeys(page, '\r');
+      await waitForScreen(page, [failed, ended(1), '', ...menuScreen()]);
+      await done();
+      await stop();
+      assert.ok(problems.length > 0 && problems.every((problem) => /wasm|WebAssembly/i.test(problem)), problems.join('\n'));
+    });
+
+    test('a new version with a damaged file is never kept: the old one stays whole, and plays', async () => {
+      const copy = copiedSite();
+      const { origin, stop } = await served(copy);
+      const { page, problems, done } = await freshPage(browser);
+      await page.goto(origin + '/');
+      const kept = await workerReady(page);
+      // A new version, caught half uploaded: one file is not yet the one its worker lists.
+      newSiteVersion(copy, 'new', (text) => text.replace('<title>', '<title>New: '));
+      fs.appendFileSync(path.join(copy, 'NOTICES.txt'), 'cut');
+      assert.deepEqual(await updateSettled(page), { state: 'redundant', caches: kept });
+      // The page, which still plays offline, says nothing of it.
+      assert.ok(await page.$eval('#offline', (notice) => notice.hidden));
+      await stop();
+      await page.reload();
+      assert.doesNotMatch(await page.title(), /^New: /);
+      await play(page, keys('n\r', '3\r', 'p\r', '3\r', 'c\r', 'q\r'));
+      await done();
+      fs.rmSync(copy, { recursive: true });
+      // The worker's failed install is its own to report; the page says nothing.
+      assert.deepEqual(problems, []);
+    });
+
+    // A paste of 20,000 lines, and one of 2 MB (a million answers): the page keeps answering, the
+    // heap grows by less than 64 MB, and Ctrl-C ends the run. The bench holds the figures to their
+    // goals; the limits here leave room for a machine busy with other builds (measured alone: stalls
+    // of 70-150 ms, the end line 70-130 ms after Ctrl-C; a paste taken in at once stalled 1.2 s).
+    for (const [paste, lines] of [['20,000 lines', 20000], ['2 MB', 2 ** 20]]) {
+      test(`a paste of ${paste} keeps the page responsive and small, and Ctrl-C ends the run at once`, devTools, async () => {
+        const { origin, stop } = await served();
+        const { page, problems, done } = await freshPage(browser);
+        await page.goto(origin + '/');
+        await waitForScreen(page, menuScreen());
+        const { stall, growth, scrolled, answered } = await pasteCosts(page, lines, (p) => typeKeys(p, '\x03'), ended(130), patience);
+        // Nothing the ended run would still have written comes after the ^C.
+        const rows = await screenRows(page);
+        assert.match(rows[rows.lastIndexOf(ended(130)) - 1], /\^C$/);
+        console.log(`flood of ${paste}: longest stall ${stall.toFixed(0)} ms, heap +${(growth / 2 ** 20).toFixed(1)} MB,` +
+          ` end line ${answered} ms after Ctrl-C, ${scrolled} rows scrolled`);
+        // The flood did reach the screen: rows scrolled off the top, menu after menu.
+        assert.ok(scrolled >= 1000, `only ${scrolled} rows scrolled`);
+        assert.ok(stall < 2000, `stall ${stall} ms`);
+        assert.ok(growth < 64 * 2 ** 20, `heap growth ${growth} bytes`);
+        assert.ok(answered < 5000, `end line after ${answered} ms`);
+        await done();
+        await stop();
+        assert.deepEqual(problems, []);
+      });
+    }
+  });
 });
