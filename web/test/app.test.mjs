@@ -84,6 +84,16 @@ describe('the site as an app', { concurrency: true }, () => {
       await browser.close();
     });
 
+    // A copy of the site for the test to change, served, and a fresh page on it once the copy's
+    // worker has kept it (kept: the site's caches then).
+    async function visitedCopy() {
+      const copy = copiedSite();
+      const { origin, stop } = await served(copy);
+      const { page, problems, done } = await freshPage(browser);
+      await page.goto(origin + '/');
+      return { copy, stop, page, problems, done, kept: await workerReady(page) };
+    }
+
     test('a game plays with the server gone, after a first visit to the site under a sub-path', async () => {
       const { origin, stop } = await served(path.dirname(site));
       const { page, problems, done } = await freshPage(browser);
@@ -131,11 +141,7 @@ describe('the site as an app', { concurrency: true }, () => {
     });
 
     test('a new version of the site shows by the second load', async () => {
-      const copy = copiedSite();
-      const { origin, stop } = await served(copy);
-      const { page, problems, done } = await freshPage(browser);
-      await page.goto(origin + '/');
-      const [first] = await workerReady(page);
+      const { copy, stop, page, problems, done, kept: [first] } = await visitedCopy();
       // Another app's cache on the same origin, which no version of this one may delete.
       await page.evaluate(() => caches.open('another-app'));
       // A new site: another title, and so another version of the worker.
@@ -291,11 +297,7 @@ describe('the site as an app', { concurrency: true }, () => {
     });
 
     test('a worker changed in nothing it keeps leaves the live cache, even when the files it would fetch are bad', async () => {
-      const copy = copiedSite();
-      const { origin, stop } = await served(copy);
-      const { page, problems, done } = await freshPage(browser);
-      await page.goto(origin + '/');
-      const kept = await workerReady(page);
+      const { copy, stop, page, problems, done, kept } = await visitedCopy();
       fs.appendFileSync(path.join(copy, 'sw.js'), '// changed\n');
       fs.appendFileSync(path.join(copy, 'NOTICES.txt'), 'cut');
       assert.deepEqual((await updateSettled(page)).caches, kept);
@@ -448,11 +450,7 @@ describe('the site as an app', { concurrency: true }, () => {
     });
 
     test('a new version with a damaged file is never kept: the old one stays whole, and plays', async () => {
-      const copy = copiedSite();
-      const { origin, stop } = await served(copy);
-      const { page, problems, done } = await freshPage(browser);
-      await page.goto(origin + '/');
-      const kept = await workerReady(page);
+      const { copy, stop, page, problems, done, kept } = await visitedCopy();
       // A new version, caught half uploaded: one file is not yet the one its worker lists.
       newSiteVersion(copy, 'new', (text) => text.replace('<title>', '<title>New: '));
       fs.appendFileSync(path.join(copy, 'NOTICES.txt'), 'cut');
