@@ -5,19 +5,9 @@
 # those links; its policy lets run only its own inline scripts, named by their digests (the
 # glue reads the program inside it from a data: address). The site's NOTICES.txt is a comment
 # at its end.
-include(${CMAKE_CURRENT_LIST_DIR}/digest.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/page.cmake)
 file(READ ${SITE}/index.html page)
 file(READ ${SITE}/xterm.css style)
-
-# Replaces the text in the page, and fails when the page no longer has it.
-function(replace_in_page text by)
-  string(FIND "${page}" "${text}" at)
-  if(at EQUAL -1)
-    message(FATAL_ERROR "index.html no longer has: ${text}")
-  endif()
-  string(REPLACE "${text}" "${by}" page "${page}")
-  set(page "${page}" PARENT_SCOPE)
-endfunction()
 
 # Removes the one line of the page that begins with the text.
 function(remove_line start)

@@ -64,20 +64,15 @@ file(WRITE ${SITE}/NOTICES.txt
 
 # The page names the digest of each script and of the program, so that it runs the files of its
 # own version or none: a load caught between two versions fails and is told, never mixed.
-include(${CMAKE_CURRENT_LIST_DIR}/digest.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/page.cmake)
 file(READ ${SITE}/index.html page)
 # The loader, which tells of such a failure, goes inside the page, so that it is always the
 # page's own; the page's policy names it by its digest.
-set(tag "<script defer src=\"loader.js\"></script>")
-string(FIND "${page}" "${tag}" at)
-if(at EQUAL -1)
-  message(FATAL_ERROR "index.html no longer has ${tag}")
-endif()
 file(READ ${SITE}/loader.js loader)
 file(REMOVE ${SITE}/loader.js)
-string(REPLACE "${tag}" "<script>\n${loader}</script>" page "${page}")
+replace_in_page("<script defer src=\"loader.js\"></script>" "<script>\n${loader}</script>")
 integrity_of_text("\n${loader}" integrity)
-string(REPLACE "script-src 'self'" "script-src 'self' '${integrity}'" page "${page}")
+replace_in_page("script-src 'self'" "script-src 'self' '${integrity}'")
 string(REGEX MATCHALL "<script defer src=\"[^\"]+\"" tags "${page}")
 foreach(tag IN LISTS tags)
   string(REGEX REPLACE ".*src=\"([^\"]+)\"" "\\1" script "${tag}")
@@ -86,12 +81,7 @@ foreach(tag IN LISTS tags)
 endforeach()
 # The program's digest is its fetch's to check (a preload's would be ignored, with a warning).
 integrity_of_file(${SITE}/lastcoin.wasm integrity)
-string(FIND "${page}" "data-wasm=\"lastcoin.wasm\"" at)
-if(at EQUAL -1)
-  message(FATAL_ERROR "index.html no longer has data-wasm=\"lastcoin.wasm\"")
-endif()
-string(REPLACE "data-wasm=\"lastcoin.wasm\""
-  "data-wasm=\"lastcoin.wasm\" data-wasm-integrity=\"${integrity}\"" page "${page}")
+replace_in_page("data-wasm=\"lastcoin.wasm\"" "data-wasm=\"lastcoin.wasm\" data-wasm-integrity=\"${integrity}\"")
 file(WRITE ${SITE}/index.html "${page}")
 
 # The service worker keeps every file of the site, under a version drawn from their contents,

@@ -76,20 +76,20 @@
 
     return {
       // A line the program wrote: its end lines count for the score, and end the game's review.
-      line (text) {
+      line(text) {
         const won = wonLine.test(text);
         if (!won && !lostLine.test(text)) return;
         score[won ? 'you' : 'computer'] += 1;
         showScore();
         if (settings) showReview();
       },
-      started (gameSettings) {
+      started(gameSettings) {
         settings = { most: gameSettings.most, lastWins: gameSettings.lastWins };
         parts.list.replaceChildren();
         parts.review.hidden = true;
         parts.advice.textContent = '';
       },
-      userTook (before, count, gameSettings) {
+      userTook(before, count, gameSettings) {
         if (!rules.ready()) return;
         const winning = rules.winningTake(before, gameSettings.most, gameSettings.lastWins);
         const item = document.createElement('li');
@@ -98,7 +98,7 @@
         parts.list.appendChild(item);
       },
       // The pile while the program asks for the player's take, else null.
-      asking (pile) {
+      asking(pile) {
         position = pile;
         parts.hint.disabled = !position;
         if (!position) parts.advice.textContent = '';

@@ -411,7 +411,7 @@
 
     return {
       // A line the program wrote, or the prompt it waits at.
-      line (text) {
+      line(text) {
         const known = state.serial;
         const inGame = state.phase === 'game';
         readLine(state, text);
@@ -423,7 +423,7 @@
         redraw();
       },
       // The program waits for input, after the prompt.
-      waiting (prompt) {
+      waiting(prompt) {
         asking = state.phase === 'game' && takePrompt.test(prompt);
         commanded = state.phase === 'menu' && !state.ended && prompt === '' && menuEnd.test(lastLine);
         const { most, lastWins } = state.settings;
@@ -433,18 +433,18 @@
         pressableSoon();
       },
       // Marks the coins of the take the coach suggests, and its Take button.
-      hint (take) {
+      hint(take) {
         hinted = asking ? take : 0;
         showTakes();
       },
       answered,
       // The output stopped or resumed.
-      stopped (yes) {
+      stopped(yes) {
         stopped = yes;
         showTakes();
         showCommands();
       },
-      ended () {
+      ended() {
         state.ended = true;
         answered();
         redraw();

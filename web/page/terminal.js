@@ -257,7 +257,7 @@
     return {
       pump,
       queueBytes: 65536, // of input the program has not read yet, at most
-      holdWhile (hold) { holds.push(hold); },
+      holdWhile(hold) { holds.push(hold); },
     };
   }
 
@@ -414,8 +414,8 @@
     }
     return {
       next,
-      abandon () { waiting = null; }, // the read waiting now is never answered
-      discard () {
+      abandon() { waiting = null; }, // the read waiting now is never answered
+      discard() {
         typed.length = 0;
         typedBytes = 0;
       },
@@ -479,12 +479,12 @@
       program.load()
         .then((binary) => createLastcoin({
             wasmBinary: binary,
-            readInput (room) {
+            readInput(room) {
               if (!current()) return new Promise(() => {});
               return input.next(room, lines.flush());
             },
             // Resolves, when it returns a promise, once the program may write again.
-            writeOutput (bytes) {
+            writeOutput(bytes) {
               if (!current() || bytes.length === 0) return undefined;
               const wait = screen.program(bytes);
               lines.hear(bytes);
@@ -550,9 +550,9 @@
   function makeRules() {
     let program = null;
     return {
-      use (instance) { program = instance; },
-      ready () { return program !== null; },
-      winningTake (coinsLeft, most, lastWins) {
+      use(instance) { program = instance; },
+      ready() { return program !== null; },
+      winningTake(coinsLeft, most, lastWins) {
         return program._lastcoinWinningTake(coinsLeft, most, lastWins ? 1 : 0);
       },
     };

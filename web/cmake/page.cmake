@@ -1,6 +1,18 @@
 # SPDX-License-Identifier: MIT
-# Digests as pages name them ("sha256-" and the digest in Base64), for Subresource Integrity and
-# for a policy's script hashes: of a file, or of a text such as an inline script.
+# What the site's build and the single-file page do to index.html (the text in the variable
+# page): replace its texts, and name files by their digests as pages name them ("sha256-" and
+# the digest in Base64), for Subresource Integrity and for a policy's script hashes: of a file,
+# or of a text such as an inline script.
+
+# Replaces the text in the page, and fails when the page no longer has it.
+function(replace_in_page text by)
+  string(FIND "${page}" "${text}" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "index.html no longer has: ${text}")
+  endif()
+  string(REPLACE "${text}" "${by}" page "${page}")
+  set(page "${page}" PARENT_SCOPE)
+endfunction()
 
 set(base64_alphabet "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/")
 
