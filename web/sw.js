@@ -86,9 +86,9 @@ function refill(cache) {
   return refilling;
 }
 
-// Answered from the cache whatever the host's Vary says; a file missing from it is answered
-// once the cache is refilled. Whatever fails on the way (a check, or a cache that will not keep
-// a file) leaves the request to the network.
+// Answered from the cache whatever the host's Vary says; a file missing from it is fetched and
+// checked, and the cache refilled. Whatever fails on the way (a check, or a cache that will not
+// keep it) leaves the request to the network.
 self.addEventListener('fetch', function (event) {
   if (event.request.method !== 'GET') return;
   event.respondWith(caches.open(cacheName).then(function (cache) {
@@ -96,8 +96,10 @@ self.addEventListener('fetch', function (event) {
       if (kept) return kept;
       var entry = fileAt(event.request.url);
       if (!entry) return fetch(event.request);
-      return refill(cache).then(function () { return cache.match(entry[0]); }).then(function (refilled) {
-        return refilled || fetch(event.request);
+      event.waitUntil(refill(cache));
+      return fetchChecked(entry[0], entry[1]).then(function (response) {
+        var answer = function () { return response; };
+        return cache.put(entry[0], response.clone()).then(answer, answer);
       });
     });
   }).catch(function () {
