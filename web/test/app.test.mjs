@@ -189,11 +189,17 @@ describe('the site as an app', { concurrency: true }, () => {
           await new Promise((resolve) => registration.addEventListener('updatefound', resolve, { once: true }));
           await new Promise((resolve) => setTimeout(resolve, wait));
         }, trial * 30);
-        await page.reload();
-        // The page that shows the menu at last, through any load again.
+        // Not waited for as a navigation: the page may load again by itself before this load is over.
+        await page.evaluate(() => {
+          window.reloading = true;
+          location.reload();
+        });
+        // The page that shows the menu at last, through any load again (two loads, so twice the
+        // patience, and once more for a busy machine).
         let load;
-        for (const deadline = Date.now() + patience; !load && Date.now() < deadline;) {
-          load = await page.evaluate(() => (document.readyState === 'loading' || document.getElementById('loading') ? null : {
+        for (const deadline = Date.now() + 3 * patience; !load && Date.now() < deadline;) {
+          load = await page.evaluate(() => (window.reloading || document.readyState === 'loading'
+            || document.getElementById('loading') ? null : {
             page: document.title.startsWith('New: ') ? 'new' : 'old',
             scripts: (window.versions || []).length,
             again: sessionStorage.getItem('lastcoin-reloaded') !== null,
