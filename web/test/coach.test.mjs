@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// The coach, in Chromium and Firefox: its Hint at every take of whole games, held to a solver of
-// the test's own that tries every take; the review of a game with a mistake; the score across
+// The coach, in Chromium and Firefox: its Hint at every take of whole games, held to the tests' solver
+// that tries every take (game.mjs); the review of a game with a mistake; the score across
 // games and a fresh run; its status region as axe and the accessibility tree read it.
 // LASTCOIN_SITE is the built site (see dialogue.mjs for the rest).
 import { after, before, describe, test } from 'node:test';
@@ -10,30 +10,11 @@ import { createRequire } from 'node:module';
 import puppeteer from 'puppeteer-core';
 import { browserOptions, serve } from './browsers.mjs';
 import { openAtMenu, patience, shownTranscript, typeKeys } from './dialogue.mjs';
+import { winningTake } from './game.mjs';
 
 const site = process.env.LASTCOIN_SITE;
 assert.ok(site, 'LASTCOIN_SITE must name the site');
 const axeSource = fs.readFileSync(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
-
-// The take that wins for the player to move, or 0, found by trying every take: a game that can be
-// finished at once is won so, and any other position wins when a take leaves one that loses.
-function solve(left, most, lastWins) {
-  if (lastWins && most >= left) return left;
-  if (!lastWins && left > 1 && most >= left - 1) return left - 1;
-  const wins = [false];
-  for (let n = 1; n <= left; n++) {
-    wins[n] = false;
-    for (let take = 1; take <= Math.min(most, n) && !wins[n]; take++) {
-      const rest = n - take;
-      wins[n] = lastWins ? rest === 0 || !wins[rest] : rest > 0 && !wins[rest];
-    }
-  }
-  for (let take = 1; take <= Math.min(most, left); take++) {
-    const rest = left - take;
-    if (lastWins ? rest === 0 || !wins[rest] : rest > 0 && !wins[rest]) return take;
-  }
-  return 0;
-}
 
 const grouped = (n) => n.toLocaleString('en-US');
 
@@ -89,7 +70,7 @@ for (const [name, options] of Object.entries(browserOptions())) {
       for (let left = await nextTake(page, -1); left > 0; left = await nextTake(page, left)) {
         await page.click('#hint');
         const advice = await shown(page, '#advice');
-        const take = solve(left, most, lastWins);
+        const take = winningTake(left, most, lastWins);
         hints.push({ left, take, advice });
         const typed = follows && take > 0 ? take : 1;
         await typeKeys(page, `${typed}\r`);

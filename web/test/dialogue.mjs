@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: MIT
 // Plays a page as a user types and holds what its terminal shows to what a Linux terminal
-// shows for the native program given the same keys at the same moments, and its pile to what
-// the native program had written by then. LASTCOIN_NATIVE is
-// the native program and LASTCOIN_TRANSCRIPT the recorder of its terminal (tests/tools/transcript.cpp).
+// shows for the native program given the same keys at the same moments, and its pile to the
+// game those keys make (game.mjs). LASTCOIN_NATIVE is the native program and
+// LASTCOIN_TRANSCRIPT the recorder of its terminal (tests/tools/transcript.cpp).
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { freshPage, screenRows } from './browsers.mjs';
+import { gameAfter } from './game.mjs';
 
 const nativeProgram = process.env.LASTCOIN_NATIVE;
 const recorder = process.env.LASTCOIN_TRANSCRIPT;
@@ -86,17 +87,17 @@ export function keypad(press = 'click') {
 }
 
 // Types each step once the screen shows what the Linux terminal showed at that moment, and
-// holds the pile's picture and its Take buttons to what the program had written by then.
+// holds the pile's picture and its Take buttons to the game the keys typed by then make.
 export async function play(page, steps, type = typeKeys, native = onLinuxTerminal(steps)) {
   const typed = steps.filter((step) => !step.ahead);
-  const checked = native.written !== undefined && typed.length === steps.length;
+  const checked = typed.length === steps.length;
   for (let i = 0; i < typed.length; i++) {
     await waitForScreen(page, native.snapshots[i]);
-    if (checked) await waitForPile(page, expectedPile(native.written.slice(0, i + 1).join('')));
+    if (checked) await waitForPile(page, expectedPile(steps.slice(0, i)));
     await type(page, typed[i].keys);
   }
   await waitForScreen(page, endedScreen(native));
-  if (checked) await waitForPile(page, expectedPile(native.written.join(''), { ended: true }));
+  if (checked) await waitForPile(page, expectedPile(steps));
   return native;
 }
 
@@ -109,31 +110,25 @@ export function shownPile(page) {
   }));
 }
 
-// What the pile should say after the program's output so far: the coins on the pile (the
-// game's last report after the last menu, else the menu's number), the most a turn may take,
-// the end rule, and whose turn it is; Take buttons only while the program asks for a take.
-export function expectedPile(output, { ended = false } = {}) {
-  const lastOf = (pattern, from = 0) => [...output.slice(from).matchAll(pattern)].pop();
-  const menu = lastOf(/Smart version:/g)?.index ?? 0;
-  const coins = +lastOf(/n=(\d+): Number of conins/g)[1];
-  const most = +lastOf(/m=(\d+): Maximum number/g)[1];
-  const lastWins = lastOf(/(WINNER|LOSER): the player/g)[1] === 'WINNER';
-  const userFirst = lastOf(/(USER|COMPUTER) to make the first move/g)[1] === 'USER';
-  const inGame = lastOf(/\n\*{41}\r?\n/g, menu) !== undefined;
-  const lastCoin = lastOf(/(You|I) just took the last coin/g, menu);
-  const report = lastOf(/now (\d+) coins are left/g, menu);
-  const left = !inGame ? coins : lastCoin ? 0 : report ? +report[1] : coins;
-  const asked = inGame && !lastCoin && /How many coins do you want to take\?$/.test(output);
+// What the pile should say once the program has read the keys of the steps: the coins on the pile
+// (the setting at the menu), the most a turn may take, the end rule, and whose turn it is; Take
+// buttons only while the program asks for a take.
+export function expectedPile(steps) {
+  const game = gameAfter(steps);
+  const left = game.phase === 'menu' ? game.coins : game.left;
+  const mover = (user) => (user ? 'you' : 'the computer');
+  const won = game.userTookLast === game.lastWins;
+  const status = {
+    menu: game.userFirst ? 'you move first' : 'the computer moves first',
+    game: 'your turn',
+    over: `${mover(game.userTookLast)} took the last coin: ${won ? 'you won' : 'you lost'}`,
+  }[game.phase];
   const number = (n) => n.toLocaleString('en-US');
-  let status = !inGame ? (userFirst ? 'you move first' : 'the computer moves first') : asked ? 'your turn' : "the computer's turn";
-  if (lastCoin) {
-    status = `${lastCoin[1] === 'You' ? 'you' : 'the computer'} took the last coin: ${/You won\./.test(output.slice(lastCoin.index)) ? 'you won' : 'you lost'}`;
-  }
-  if (ended) status = 'lastcoin has ended';
-  const range = most === 1 ? 'take 1 a turn' : `take 1 to ${number(most)} a turn`;
+  const range = game.most === 1 ? 'take 1 a turn' : `take 1 to ${number(game.most)} a turn`;
+  const rule = `whoever takes the last coin ${game.lastWins ? 'wins' : 'loses'}`;
   return {
-    name: `${number(left)} ${left === 1 ? 'coin' : 'coins'}; ${range}; whoever takes the last coin ${lastWins ? 'wins' : 'loses'}; ${status}`,
-    takes: asked && !ended ? Array.from({ length: Math.min(most, left, 10) }, (_, i) => `Take ${i + 1}`) : [],
+    name: `${number(left)} ${left === 1 ? 'coin' : 'coins'}; ${range}; ${rule}; ${game.ended ? 'lastcoin has ended' : status}`,
+    takes: game.asked && !game.ended ? Array.from({ length: Math.min(game.most, left, 10) }, (_, i) => `Take ${i + 1}`) : [],
   };
 }
 

@@ -254,7 +254,7 @@ describe('the site', { concurrency: true }, () => {
       test('a click on a coin at the menu types nothing; at a take, exactly the coins that may be taken are marked', async () => {
         const page = await open();
         await waitForScreen(page, menuScreen());
-        await waitForPile(page, expectedPile(onLinuxTerminal(keys('q\r')).written[0]));
+        await waitForPile(page, expectedPile([]));
         await page.click(takingCoin(1));
         await new Promise((resolve) => setTimeout(resolve, 300));
         await waitForScreen(page, menuScreen());
@@ -458,7 +458,7 @@ describe('the site', { concurrency: true }, () => {
         await typeKeys(page, '\r');
         const fresh = onLinuxTerminal(keys('q\r'));
         await waitForScreen(page, [...endedScreen(native), '', ...fresh.snapshots[0]]);
-        await waitForPile(page, expectedPile(fresh.written[0]));
+        await waitForPile(page, expectedPile([]));
         await close(page);
       });
 
