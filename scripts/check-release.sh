@@ -77,18 +77,26 @@ for arch in x86_64 aarch64; do
   echo "$(basename "$tarball"): linked statically, and played a game"
 done
 dpkg-deb -x "$dist"/lastcoin_*_arm64.deb "$work/deb-arm64"
-has "$(printf 'n 3 m 1 p 1 1 c q\n' | qemu-aarch64-static "$work/deb-arm64/usr/games/lastcoin")" '^What a great player you are! You won\.$'
+has "$(printf 'n 3 m 1 p 1 1 c q\n' | qemu-aarch64-static "$work/deb-arm64/usr/games/lastcoin")" \
+  '^What a great player you are! You won\.$'
 echo "the arm64 package's game: played a game under qemu-aarch64-static"
-has "$(unzip -l "$dist"/lastcoin-*-windows-x86_64.zip)" '/lastcoin\.exe$' '/LICENSE\.txt$' '/README\.txt$' '/NOTICES\.txt$'
-has "$(unzip -p "$dist"/lastcoin-*-windows-x86_64.zip '*/NOTICES.txt')" '^Files: mingw-w64-libraries/winpthreads/' '^License: ZPL-2\.1'
+has "$(unzip -l "$dist"/lastcoin-*-windows-x86_64.zip)" \
+  '/lastcoin\.exe$' '/LICENSE\.txt$' '/README\.txt$' '/NOTICES\.txt$'
+has "$(unzip -p "$dist"/lastcoin-*-windows-x86_64.zip '*/NOTICES.txt')" \
+  '^Files: mingw-w64-libraries/winpthreads/' '^License: ZPL-2\.1'
 # The single-file page carries every notice the site's NOTICES.txt does.
 unzip -p "$dist"/lastcoin-*-site.zip '*/NOTICES.txt' >"$work/NOTICES.txt"
 python3 -c 'import sys; sys.exit(open(sys.argv[1]).read() not in open(sys.argv[2]).read())' "$work/NOTICES.txt" \
   "$dist"/lastcoin-*[0-9].html || { echo "the single-file page lacks the site's notices"; exit 1; }
-has "$(cat "$dist"/lastcoin-*-buildinfo.txt)" "^commit: $(git rev-parse HEAD)$" '^  g\+\+-12 ' '^  emscripten ' '^  xterm-pty '
+has "$(cat "$dist"/lastcoin-*-buildinfo.txt)" \
+  "^commit: $(git rev-parse HEAD)$" '^  g\+\+-12 ' '^  emscripten ' '^  xterm-pty '
 site=$(unzip -Z1 "$dist"/lastcoin-*-site.zip)
-has "$site" '^lastcoin-[0-9.]+-site/index\.html$' '^lastcoin-[0-9.]+-site/lastcoin\.wasm$' '^lastcoin-[0-9.]+-site/sw\.js$'
-if grep -v '^lastcoin-[0-9.]*-site/' <<<"$site"; then echo "the site's ZIP has files outside its folder"; exit 1; fi
+has "$site" '^lastcoin-[0-9.]+-site/index\.html$' '^lastcoin-[0-9.]+-site/lastcoin\.wasm$' \
+  '^lastcoin-[0-9.]+-site/sw\.js$'
+if grep -v '^lastcoin-[0-9.]*-site/' <<<"$site"; then
+  echo "the site's ZIP has files outside its folder"
+  exit 1
+fi
 source_tarball=$(find "$dist" -regex '.*/lastcoin-[0-9.]+\.tar\.gz')
 has "$(tar -tzf "$source_tarball")" '^lastcoin-[0-9.]+/CMakeLists\.txt$'
 
@@ -122,7 +130,8 @@ if grep -E '^lastcoin[^ ]*: E: ' <<<"$lint" | grep -v ': E: no-signature$'; then
 rpm --root "$work/rpm-root" --nodeps -i "$rpm" 2>/dev/null
 played=$(printf 'n 3 m 1 p 1 1 c q\n' | "$work/rpm-root/usr/bin/lastcoin")
 has "$played" '^What a great player you are! You won\.$'
-has "$(find "$work/rpm-root/usr" -type f)" '/usr/share/man/man6/lastcoin\.6\.gz$' '/usr/share/doc/lastcoin/LICENSE$'
+has "$(find "$work/rpm-root/usr" -type f)" \
+  '/usr/share/man/man6/lastcoin\.6\.gz$' '/usr/share/doc/lastcoin/LICENSE$'
 echo "rpm --root: installed, and played a game"
 echo "== the program's tests against the game of the .deb, then of the RPM"
 bash scripts/test-installed.sh "$binary"
@@ -134,7 +143,8 @@ unzip -q "$dist"/lastcoin-*-windows-x86_64.zip -d "$work/windows"
 exe=$(echo "$work"/windows/*/lastcoin.exe)
 flags=$(x86_64-w64-mingw32-objdump -p "$exe")
 has "$flags" DYNAMIC_BASE NX_COMPAT HIGH_ENTROPY_VA
-x86_64-w64-mingw32-objdump -d "$work/first/build-release/source/build-win/lastcoin.exe" | grep -c __stack_chk_fail >/dev/null ||
+x86_64-w64-mingw32-objdump -d "$work/first/build-release/source/build-win/lastcoin.exe" |
+  grep -c __stack_chk_fail >/dev/null ||
   { echo "lastcoin.exe has no stack protector"; exit 1; }
 echo "lastcoin.exe: DYNAMIC_BASE NX_COMPAT HIGH_ENTROPY_VA, stack protector"
 

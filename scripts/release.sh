@@ -2,10 +2,11 @@
 # SPDX-License-Identifier: MIT
 # Makes every release file of the last commit into dist/, with their SHA256SUMS: the source, the
 # Debian packages for amd64 and arm64, the RPM, the Linux tarballs for x86-64 and aarch64, the
-# Windows ZIP, the site as a ZIP, the single-file page, and a build-info file naming the tools. Each is built through its preset from the commit's own files, exported into
-# build-release/source with the commit's time, so that uncommitted changes stay out; what the
-# files could take from the machine (times, modes, owners, time zone, locale) is fixed, so that
-# any clone, made by any user, gives the same bytes. Usage: scripts/release.sh
+# Windows ZIP, the site as a ZIP, the single-file page, and a build-info file naming the tools.
+# Each is built through its preset from the commit's own files, exported into build-release/source
+# with the commit's time, so that uncommitted changes stay out; what the files could take from the
+# machine (times, modes, owners, time zone, locale) is fixed, so that any clone, made by any user,
+# gives the same bytes. Usage: scripts/release.sh
 set -euo pipefail
 cd "$(dirname "$0")/.."
 umask 022
@@ -57,11 +58,13 @@ python3 scripts/sort-archives.py dist/*.zip dist/*-Linux-*.tar.gz
 {
   echo "lastcoin $version"
   echo "commit: $(git rev-parse HEAD)"
-  echo "date: $(date -u -d "@$SOURCE_DATE_EPOCH" +%Y-%m-%dT%H:%M:%SZ) (SOURCE_DATE_EPOCH=$SOURCE_DATE_EPOCH, the commit's)"
+  committed=$(date -u -d "@$SOURCE_DATE_EPOCH" +%Y-%m-%dT%H:%M:%SZ)
+  echo "date: $committed (SOURCE_DATE_EPOCH=$SOURCE_DATE_EPOCH, the commit's)"
   echo "Debian packages:"
-  dpkg-query -W -f='  ${Package} ${Version}\n' cmake g++-12 libc6-dev libstdc++-12-dev binutils dpkg-dev fakeroot rpm \
-    g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev emscripten llvm gzip python3 groff-base
-  echo "Node.js $(node --version), npm $(npm --version); npm packages, as the lockfiles pin them (Zig's builds the tarballs and arm64):"
+  dpkg-query -W -f='  ${Package} ${Version}\n' cmake g++-12 libc6-dev libstdc++-12-dev binutils dpkg-dev \
+    fakeroot rpm g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev emscripten llvm gzip python3 groff-base
+  echo "Node.js $(node --version), npm $(npm --version); npm packages, as the lockfiles pin them" \
+    "(Zig's builds the tarballs and arm64):"
   python3 -c 'import json, sys
 for lockfile in sys.argv[1:]:
     for path, entry in sorted(json.load(open(lockfile))["packages"].items()):

@@ -38,7 +38,7 @@ def sections(readme):
             title, blocks = line[3:], []
         elif line.strip() == OUTPUT_MARKER:
             shows_output = True
-        elif line.startswith("    ") and (i == 0 or lines[i - 1].strip() == "" or lines[i - 1].strip() == OUTPUT_MARKER):
+        elif line.startswith("    ") and (i == 0 or lines[i - 1].strip() in ("", OUTPUT_MARKER)):
             block = []
             while i < len(lines) and (lines[i].startswith("    ") or lines[i].strip() == ""):
                 block.append(lines[i][4:])

@@ -21,14 +21,16 @@ def sort_zip(path):
 
 def sort_tarball(path):
     with tarfile.open(path, "r:gz") as old:
-        entries = [(member, old.extractfile(member).read() if member.isfile() else None) for member in old.getmembers()]
+        entries = [(member, old.extractfile(member).read() if member.isfile() else None)
+                   for member in old.getmembers()]
     tar = io.BytesIO()
     with tarfile.open(fileobj=tar, mode="w", format=tarfile.PAX_FORMAT) as new:
         for member, data in sorted(entries, key=lambda entry: entry[0].name):
             new.addfile(member, None if data is None else io.BytesIO(data))
     # No name and no time in the gzip header: those would be the machine's.
-    with open(path, "wb") as out, gzip.GzipFile(filename="", mode="wb", fileobj=out, mtime=0, compresslevel=9) as packed:
-        packed.write(tar.getvalue())
+    with open(path, "wb") as out:
+        with gzip.GzipFile(filename="", mode="wb", fileobj=out, mtime=0, compresslevel=9) as packed:
+            packed.write(tar.getvalue())
 
 
 for archive in sys.argv[1:]:

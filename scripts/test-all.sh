@@ -7,10 +7,11 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 # Debian packages the checks need, installed only when missing.
-packages=(cmake ninja-build g++ clang lld libclang-rt-14-dev clang-tidy clang-format cppcheck shellcheck pyflakes3 cmake-format
-  libgtest-dev libgmock-dev libbenchmark-dev groff-base gzip dpkg-dev file g++-mingw-w64-x86-64-posix wine64
-  lintian devscripts fakeroot rpm rpmlint binutils unzip emscripten nodejs python3 git chromium firefox-esr webkit2gtk-driver xvfb xauth
-  libc++-14-dev libc++abi-14-dev googletest qemu-user-static g++-aarch64-linux-gnu g++-s390x-linux-gnu g++-i686-linux-gnu llvm)
+packages=(cmake ninja-build g++ clang lld libclang-rt-14-dev clang-tidy clang-format cppcheck shellcheck pyflakes3
+  cmake-format libgtest-dev libgmock-dev libbenchmark-dev groff-base gzip dpkg-dev file g++-mingw-w64-x86-64-posix
+  wine64 lintian devscripts fakeroot rpm rpmlint binutils unzip emscripten nodejs python3 git chromium firefox-esr
+  webkit2gtk-driver xvfb xauth libc++-14-dev libc++abi-14-dev googletest qemu-user-static g++-aarch64-linux-gnu
+  g++-s390x-linux-gnu g++-i686-linux-gnu llvm)
 missing=()
 for p in "${packages[@]}"; do
   [[ $(dpkg-query -W -f='${Status}' "$p" 2>/dev/null) == *'ok installed'* ]] || missing+=("$p")
@@ -66,9 +67,10 @@ stage_lint() {
   clang-format --dry-run -Werror "${sources[@]}"
   shellcheck "${scripts[@]}"
   pyflakes3 "${python[@]}"
-  cmake-lint "${listfiles[@]}" -c cmake/cmake-lint.py >"$logs/cmake-lint.log" || { cat "$logs/cmake-lint.log"; return 1; }
-  summary "clang-format on ${#sources[@]} files, shellcheck on ${#scripts[@]} scripts, pyflakes on ${#python[@]}," \
-    "cmake-lint on ${#listfiles[@]}"
+  cmake-lint "${listfiles[@]}" -c cmake/cmake-lint.py >"$logs/cmake-lint.log" ||
+    { cat "$logs/cmake-lint.log"; return 1; }
+  summary "clang-format on ${#sources[@]} files, shellcheck on ${#scripts[@]} scripts," \
+    "pyflakes on ${#python[@]}, cmake-lint on ${#listfiles[@]}"
 }
 
 # A configure without GoogleTest leaves the tests out and still builds the game.
@@ -85,11 +87,14 @@ stage_without_gtest() {
 stage_clang() {
   cmake --workflow --preset ci-clang
   local database=build-ci/clang/compile_commands.json files
-  files=$(python3 -c 'import json, sys; print("\n".join(sorted({e["file"] for e in json.load(open(sys.argv[1]))})))' "$database")
+  files=$(python3 -c 'import json, sys
+print("\n".join(sorted({e["file"] for e in json.load(open(sys.argv[1]))})))' "$database")
   # One clang-tidy a file, all at once.
-  xargs -P "$jobs" -n 1 clang-tidy -p build-ci/clang --quiet <<<"$files" 2>&1 | { grep -v 'warnings generated' || true; }
+  xargs -P "$jobs" -n 1 clang-tidy -p build-ci/clang --quiet <<<"$files" 2>&1 |
+    { grep -v 'warnings generated' || true; }
   cppcheck --enable=warning,style,performance,portability --std=c++17 --error-exitcode=1 --inline-suppr \
-    --suppress=missingIncludeSystem --suppress='*:/usr/*' --library=googletest --quiet -j "$jobs" --project="$database"
+    --suppress=missingIncludeSystem --suppress='*:/usr/*' --library=googletest --quiet -j "$jobs" \
+    --project="$database"
   summary "clang-tidy and cppcheck on $(wc -l <<<"$files") files"
 }
 
@@ -158,7 +163,9 @@ stage_fuzz() {
     return 1
   fi
   grep -E '^#[0-9]+\s+DONE|^stat::' "$log"
-  summary "${#regressions[@]} earlier findings replayed, $(sed -n 's/^stat::number_of_executed_units: //p' "$log") runs"
+  local runs
+  runs=$(sed -n 's/^stat::number_of_executed_units: //p' "$log")
+  summary "${#regressions[@]} earlier findings replayed, $runs runs"
 }
 
 # The g++ build with every test, the dialogue against the Windows build under Wine (so that one
@@ -169,7 +176,8 @@ stage_native() {
   echo "== install"
   cmake --install build-ci/gcc --prefix build-ci/prefix >/dev/null
   # Exactly the files cmake/install-manifest.txt lists: Debian's own notices are in its package only.
-  diff -u cmake/install-manifest.txt <(sed "s|^$PWD/build-ci/prefix/||" build-ci/gcc/install_manifest.txt | LC_ALL=C sort)
+  diff -u cmake/install-manifest.txt \
+    <(sed "s|^$PWD/build-ci/prefix/||" build-ci/gcc/install_manifest.txt | LC_ALL=C sort)
   while read -r file; do test -f "build-ci/prefix/$file"; done <cmake/install-manifest.txt
 }
 
@@ -178,8 +186,10 @@ stage_web() {
   cmake --workflow --preset web
   cmake --build --preset web-single-file
   npm ci --prefix web --no-audit --no-fund --loglevel=error
-  (cd web && node_modules/.bin/eslint .)
-  summary "the site and the single-file page built; ESLint on $(git ls-files 'web/*.js' 'web/*.mjs' | grep -vc '^web/sw.js$') files"
+  # The worker's template is no script until the build fills it in, so ESLint reads the built one.
+  (cd web && node_modules/.bin/eslint . &&
+    node_modules/.bin/eslint --stdin --stdin-filename built/sw.js <../build-web/site/sw.js)
+  summary "the site and the single-file page built; ESLint on $(git ls-files 'web/*.js' 'web/*.mjs' | wc -l) files"
 }
 
 # One build with Ninja for each toolchain, beside the default generator's.
@@ -206,7 +216,8 @@ stage_readme() {
 # Chromium (as a desktop and as phones), Firefox, and WebKit, which needs a display.
 stage_browsers() {
   LASTCOIN_SITE="$PWD/build-web/site" LASTCOIN_SINGLE_FILE="$PWD/build-web/lastcoin.html" \
-    LASTCOIN_NATIVE="$PWD/build-ci/gcc/lastcoin" LASTCOIN_TRANSCRIPT="$PWD/build-ci/gcc/tests/lastcoin_transcript" \
+    LASTCOIN_NATIVE="$PWD/build-ci/gcc/lastcoin" \
+    LASTCOIN_TRANSCRIPT="$PWD/build-ci/gcc/tests/lastcoin_transcript" \
     xvfb-run -a node --test --test-reporter=tap web/test/*.test.mjs
 }
 
@@ -214,7 +225,8 @@ stage_browsers() {
 # after the browsers, so that its timings share the machine with nothing else.
 stage_lighthouse() {
   node web/test/lighthouse.mjs build-web/site 3 --check
-  summary "$(grep -E '^(mobile|desktop): ' "$logs/lighthouse.log" | sed 's/ ([^)]*)//g' | paste -sd '|' | sed 's/|/ · /')"
+  summary "$(grep -E '^(mobile|desktop): ' "$logs/lighthouse.log" | sed 's/ ([^)]*)//g' | paste -sd '|' |
+    sed 's/|/ · /')"
 }
 
 # The tests a stage's runners report in its log, as "passed failed skipped": ctest's summaries
@@ -241,7 +253,8 @@ tally() { # log
 # The failed tests in a log, from ctest's list and the TAP report's "not ok" lines; a TAP failure
 # with its location and error, so that the end of a long log still says what went wrong.
 failing() { # log
-  sed -nE 's/^\s*[0-9]+ - (.*) \((Failed|Timeout|SEGFAULT|Subprocess aborted|Exception|Not Run)\)$/  failed: \1/p' "$1"
+  local outcome='Failed|Timeout|SEGFAULT|Subprocess aborted|Exception|Not Run'
+  sed -nE "s/^\s*[0-9]+ - (.*) \(($outcome)\)\$/  failed: \1/p" "$1"
   awk '
     match($0, /^ *not ok [0-9]+ - /) { print "  failed: " substr($0, RLENGTH + 1); inside = 1; indent = -1; next }
     !inside { next }

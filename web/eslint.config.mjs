@@ -4,26 +4,49 @@
 import js from '@eslint/js';
 import globals from 'globals';
 
+// The page and its worker need browsers that have service workers, so they are written as those
+// browsers read them.
+const modern = {
+  'no-var': 'error',
+  'prefer-const': ['error', { ignoreReadBeforeAssign: true }],
+  'prefer-arrow-callback': 'error',
+  'func-style': ['error', 'declaration', { allowArrowFunctions: true }],
+  'object-shorthand': 'error',
+  'arrow-body-style': ['error', 'as-needed'],
+};
+
 export default [
-  // The worker is a template the build fills in (its file list); the browser tests run the result.
+  // The worker is a template the build fills in (its file list); CI gives ESLint the filled-in
+  // worker on standard input as built/sw.js.
   { ignores: ['node_modules/', 'sw.js'] },
   js.configs.recommended,
   {
     files: ['page/**/*.js'],
-    languageOptions: { sourceType: 'script', globals: { ...globals.browser, Terminal: 'readonly', openpty: 'readonly',
-      createLastcoin: 'readonly', makePile: 'readonly', makeCoach: 'readonly' } },
-    // The page needs browsers that have service workers, so it can be written as they read it.
-    rules: { 'no-var': 'error', 'prefer-const': ['error', { ignoreReadBeforeAssign: true }], 'prefer-arrow-callback': 'error',
-      'object-shorthand': 'error', 'arrow-body-style': ['error', 'as-needed'] },
+    languageOptions: {
+      sourceType: 'script',
+      globals: {
+        ...globals.browser, Terminal: 'readonly', openpty: 'readonly', createLastcoin: 'readonly',
+        makePile: 'readonly', makeCoach: 'readonly',
+      },
+    },
+    rules: modern,
   },
+  { files: ['built/sw.js'], languageOptions: { sourceType: 'script', globals: globals.serviceworker },
+    rules: modern },
   {
     files: ['pty-library.js'],
-    languageOptions: { sourceType: 'script',
-      globals: { mergeInto: 'readonly', LibraryManager: 'readonly', Asyncify: 'readonly', HEAPU8: 'readonly', HEAPU32: 'readonly',
-        Module: 'readonly' } },
+    languageOptions: {
+      sourceType: 'script',
+      globals: {
+        mergeInto: 'readonly', LibraryManager: 'readonly', Asyncify: 'readonly', HEAPU8: 'readonly',
+        HEAPU32: 'readonly', Module: 'readonly',
+      },
+    },
   },
-  { files: ['**/*.mjs'], languageOptions: { sourceType: 'module', globals: { ...globals.node, ...globals.browser } } },
-  // The width the C++ keeps; a long text or pattern may run past it rather than be cut.
-  { rules: { 'max-len': ['error', { code: 115, ignoreStrings: true, ignoreTemplateLiterals: true, ignoreRegExpLiterals: true,
-    ignoreUrls: true }] } },
+  {
+    files: ['**/*.mjs'],
+    languageOptions: { sourceType: 'module', globals: { ...globals.node, ...globals.browser } },
+  },
+  // The width the C++ keeps.
+  { rules: { 'max-len': ['error', { code: 115 }] } },
 ];

@@ -83,7 +83,9 @@ async function loadsToUpdate(browser) {
   await page.evaluate(async () => {
     await navigator.serviceWorker.ready;
     if (!navigator.serviceWorker.controller) {
-      await new Promise((resolve) => navigator.serviceWorker.addEventListener('controllerchange', resolve, { once: true }));
+      await new Promise((resolve) => {
+        navigator.serviceWorker.addEventListener('controllerchange', resolve, { once: true });
+      });
     }
   });
   newSiteVersion(copy, 'new', (text) => text.replace('<title>', '<title>New: '));
@@ -121,7 +123,8 @@ async function pileDrawTime(browser, coins, draws = 100) {
     for (let i = 0; i < count; i++) {
       const before = pile.getAttribute('viewBox');
       pile.style.width = i % 2 ? '' : '99%';
-      while (pile.getAttribute('viewBox') === before) await new Promise((resolve) => requestAnimationFrame(resolve));
+      const frame = () => new Promise((resolve) => requestAnimationFrame(resolve));
+      while (pile.getAttribute('viewBox') === before) await frame();
     }
   }, draws);
   const { profile } = await client.send('Profiler.stop');
@@ -180,24 +183,30 @@ for (const [name, options] of Object.entries(browserOptions())) {
   const all = weight(site, files);
   console.log(`${name}: the page fetches ${page.fetched.join(', ')}`);
   // The worker then keeps every file of the site, so a first visit brings the whole folder.
-  console.log(`  the page: ${kilobytes(sent.raw)} raw, ${kilobytes(sent.gzipped)} gzipped; the first visit with what` +
-    ` the worker keeps, the whole folder: ${kilobytes(all.raw)} raw, ${kilobytes(all.gzipped)} gzipped (goal <= 175 KB)`);
+  console.log(`  the page: ${kilobytes(sent.raw)} raw, ${kilobytes(sent.gzipped)} gzipped; the first visit with` +
+    ` what the worker keeps, the whole folder: ${kilobytes(all.raw)} raw, ${kilobytes(all.gzipped)} gzipped` +
+    ' (goal <= 175 KB)');
   console.log(`  menu visible after ${page.first.toFixed(0)} ms; floor ${bare.first.toFixed(0)} ms;` +
     ` ratio ${(page.first / bare.first).toFixed(2)} (goal <= 1.5), median of ${loads} cold loads`);
   console.log(`  second visit: menu after ${page.second.toFixed(0)} ms; floor ${bare.second.toFixed(0)} ms` +
     ` (the site from its worker; the floor fetched again, as the bench's server forbids caching)`);
-  console.log(`  a new version showed on load ${updates.join(', ')} after the change, in 5 tries (goal: 2nd at most;` +
-    ' loads 1 s apart, 100 ms latency)');
+  console.log(`  a new version showed on load ${updates.join(', ')} after the change, in 5 tries` +
+    ' (goal: 2nd at most; loads 1 s apart, 100 ms latency)');
 }
 fs.rmSync(floor, { recursive: true });
 
 const chromium = await puppeteer.launch(browserOptions().chromium);
 const drawn = [];
-for (const coins of [12, 60, 2147483647]) drawn.push(`${coins.toLocaleString('en-US')} coins ${(await pileDrawTime(chromium, coins)).toFixed(2)} ms`);
+for (const coins of [12, 60, 2147483647]) {
+  const time = await pileDrawTime(chromium, coins);
+  drawn.push(`${coins.toLocaleString('en-US')} coins ${time.toFixed(2)} ms`);
+}
 await chromium.close();
-console.log(`chromium: the pile drawn in ${drawn.join(', ')} of script a draw (goal: no more for the largest pile than for the most coins drawn one by one)`);
+console.log(`chromium: the pile drawn in ${drawn.join(', ')} of script a draw` +
+  ' (goal: no more for the largest pile than for the most coins drawn one by one)');
 const pasting = await puppeteer.launch(browserOptions().chromium);
 const paste = await bigPasteCosts(pasting);
 await pasting.close();
-console.log(`chromium: a paste of 2 MB: longest stall ${paste.stall.toFixed(0)} ms (goal < 200), heap +${(paste.growth / 2 ** 20).toFixed(1)} MB` +
-  ` (goal < 64 MB), Ctrl-C's end line after ${paste.answered.toFixed(0)} ms (goal < 1,000)`);
+console.log(`chromium: a paste of 2 MB: longest stall ${paste.stall.toFixed(0)} ms (goal < 200),` +
+  ` heap +${(paste.growth / 2 ** 20).toFixed(1)} MB (goal < 64 MB),` +
+  ` Ctrl-C's end line after ${paste.answered.toFixed(0)} ms (goal < 1,000)`);

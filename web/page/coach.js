@@ -2,7 +2,7 @@
 // The coach beside the pile: a hint at the player's take, a review of the player's takes after
 // each game, and the score of the visit. Every judgement comes from the program's own rules
 // (rules.winningTake, exported from its module), never from a copy of them here.
-(function () {
+(() => {
   'use strict';
 
   const wonLine = /What a great player you are! You won\./;
@@ -19,7 +19,9 @@
   function whyTake(take, left, settings, number) {
     const rest = left - take;
     if (settings.lastWins && rest === 0) return 'Take ' + number(take) + ': it takes the last coin.';
-    if (!settings.lastWins && rest === 1) return 'Take ' + number(take) + ': it leaves the computer the last coin.';
+    if (!settings.lastWins && rest === 1) {
+      return 'Take ' + number(take) + ': it leaves the computer the last coin.';
+    }
     return 'Take ' + number(take) + ': it leaves ' + number(rest) + ', ' + losingPile(settings, number) +
       '; whatever the computer takes, you bring the pile back to one, ' +
       (settings.lastWins ? 'down to the last coin.' : 'until the computer must take the last coin.');
@@ -31,8 +33,9 @@
   }
 
   function strategy(settings, number) {
-    return 'With at most ' + number(settings.most) + ' a turn and the last coin ' + (settings.lastWins ? 'winning' : 'losing') +
-      ', the player to move loses from ' + losingPile(settings, number, true) + ': take what leaves one of them, every turn.' +
+    return 'With at most ' + number(settings.most) + ' a turn and the last coin ' +
+      (settings.lastWins ? 'winning' : 'losing') + ', the player to move loses from ' +
+      losingPile(settings, number, true) + ': take what leaves one of them, every turn.' +
       ' To start from a winning position, choose at the menu a pile that is not one of them and u to move first,' +
       ' or one that is and c to let the computer move first.';
   }

@@ -38,7 +38,8 @@
     return crypto.subtle.digest('SHA-256', body).then((hash) => {
       const named = atob(integrity.replace(/^sha256-/, ''));
       const bytes = new Uint8Array(hash);
-      return bytes.length === named.length && bytes.every((byte, i) => byte === named.charCodeAt(i)) ? 'same' : 'other';
+      const same = bytes.length === named.length && bytes.every((byte, i) => byte === named.charCodeAt(i));
+      return same ? 'same' : 'other';
     });
   }
 
@@ -54,8 +55,12 @@
   function whyNotLoaded(name, integrity, kind) {
     return fetch(name, { cache: 'no-store' }).then((response) => {
       const type = response.headers.get('Content-Type') || 'no type';
-      if (!response.ok) return { text: `${name}: the server answered ${response.status} ${response.statusText}`.trim() };
-      if (kind === 'script' && !/javascript|ecmascript/i.test(type)) return { text: `${name}: it came as ${type}, not as JavaScript` };
+      if (!response.ok) {
+        return { text: `${name}: the server answered ${response.status} ${response.statusText}`.trim() };
+      }
+      if (kind === 'script' && !/javascript|ecmascript/i.test(type)) {
+        return { text: `${name}: it came as ${type}, not as JavaScript` };
+      }
       return response.arrayBuffer().then((body) => compared(body, integrity, kind), () => 'unknown')
         .then((found) => ({ text: `${name}: ${told[found]}`, stale: found === 'other' }));
     }, () => ({ text: `${name}: no answer from the server` }));
@@ -96,7 +101,8 @@
      and the program it preloads are in, so that its copies of them never compete with them; it is
      asked at once whether there is a new version, which the browser would otherwise look for only
      seconds later, too late for the next load to have it. */
-  if (navigator.serviceWorker && /^https?:$/.test(location.protocol) && document.querySelector('link[rel="manifest"]')) {
+  const installable = /^https?:$/.test(location.protocol) && document.querySelector('link[rel="manifest"]');
+  if (navigator.serviceWorker && installable) {
     navigator.serviceWorker.addEventListener('message', (event) => {
       if (event.data && event.data.lastcoinNotKept) tellNotKept(event.data.lastcoinNotKept);
     });

@@ -3,38 +3,40 @@
 // and Take buttons while the program asks for the player's take. What the program writes is the
 // one source, read as it reaches the terminal, so that the picture and the terminal never
 // disagree, and the program is the same on every platform.
-(function () {
+(() => {
   'use strict';
 
   const takePrompt = /User's turn: How many coins do you want to take\?/;
   // The menu ends with a row of 60 asterisks; the program then waits for a command.
   const menuEnd = /^\*{60}$/;
   // The menu's commands that need no number, as the row of actions offers them.
-  const menuCommands = [['p', 'Play'], ['w', 'Last wins'], ['l', 'Last loses'], ['u', 'You first'], ['c', 'Computer first']];
+  const menuCommands = [
+    ['p', 'Play'], ['w', 'Last wins'], ['l', 'Last loses'], ['u', 'You first'], ['c', 'Computer first'],
+  ];
 
   /* Reading: the facts a line of the program's may hold, each with what it changes. One line
      may hold a prompt and the report that follows the player's answer on it, so every fact on
      a line is read, in the order written. */
   const facts = [
-    [/n=(\d+): Number of conins/, function (s, m) { s.settings.coins = +m[1]; s.phase = 'menu'; }],
-    [/m=(\d+): Maximum number of coins/, function (s, m) { s.settings.most = +m[1]; }],
-    [/(WINNER|LOSER): the player who takes the last coin/, function (s, m) { s.settings.lastWins = m[1] === 'WINNER'; }],
-    [/(USER|COMPUTER) to make the first move/, function (s, m) { s.settings.userFirst = m[1] === 'USER'; }],
-    [/Smart version:/, function (s) { s.phase = 'menu'; s.ended = false; }],
+    [/n=(\d+): Number of conins/, (s, m) => { s.settings.coins = +m[1]; s.phase = 'menu'; }],
+    [/m=(\d+): Maximum number of coins/, (s, m) => { s.settings.most = +m[1]; }],
+    [/(WINNER|LOSER): the player who takes the last coin/, (s, m) => { s.settings.lastWins = m[1] === 'WINNER'; }],
+    [/(USER|COMPUTER) to make the first move/, (s, m) => { s.settings.userFirst = m[1] === 'USER'; }],
+    [/Smart version:/, (s) => { s.phase = 'menu'; s.ended = false; }],
     // 41 asterisks, and nothing else, begin each turn; after the menu, they begin a game.
-    [/^\*{41}$/, function (s) {
+    [/^\*{41}$/, (s) => {
       if (s.phase === 'game') return;
       s.phase = 'game';
       s.start = s.left = s.settings.coins;
       s.userToMove = s.settings.userFirst;
       s.takes = [];
     }],
-    [takePrompt, function (s) { s.userToMove = true; }],
-    [/You took (\d+) coins from \d+ coins; now (\d+) coins are left/, function (s, m) { took(s, true, +m[1], +m[2]); }],
+    [takePrompt, (s) => { s.userToMove = true; }],
+    [/You took (\d+) coins from \d+ coins; now (\d+) coins are left/, (s, m) => { took(s, true, +m[1], +m[2]); }],
     [/Computer's turn: I took (\d+) coins from \d+ coins; now (\d+) coins are left/,
-      function (s, m) { took(s, false, +m[1], +m[2]); }],
-    [/You just took the last coin/, function (s) { took(s, true, s.left, 0); }],
-    [/I just took the last coin/, function (s) { s.phase = 'over'; s.userTookLast = false; }],
+      (s, m) => { took(s, false, +m[1], +m[2]); }],
+    [/You just took the last coin/, (s) => { took(s, true, s.left, 0); }],
+    [/I just took the last coin/, (s) => { s.phase = 'over'; s.userTookLast = false; }],
   ].map((fact) => ({ pattern: new RegExp(fact[0].source, 'g'), apply: fact[1] }));
 
   function took(s, byUser, count, left) {
@@ -60,8 +62,8 @@
   /* Saying: what the picture shows, in words; its name for assistive technology begins with the
      coins on the pile. */
   // Thousands apart by commas, as toLocaleString('en-US') would, without waking the locale data at start-up.
-  const number = function (n) { return String(n).replace(/\B(?=(\d{3})+$)/g, ','); };
-  const coinsText = function (n) { return number(n) + (n === 1 ? ' coin' : ' coins'); };
+  const number = (n) => String(n).replace(/\B(?=(\d{3})+$)/g, ',');
+  const coinsText = (n) => number(n) + (n === 1 ? ' coin' : ' coins');
 
   function coinsShown(s) {
     return s.phase === 'starting' || s.phase === 'menu' ? s.settings.coins : s.left;
@@ -169,12 +171,14 @@
   function wordsOf(s, coins, width) {
     const parts = [coinsText(coins), 'take 1' + (s.settings.most > 1 ? ' to ' + number(s.settings.most) : ''),
       'last coin ' + (s.settings.lastWins ? 'wins' : 'loses')];
-    return [[parts.join(' · ')], [parts[0], parts[1] + ' · ' + parts[2]], parts].find((lines) => Math.max.apply(null, lines.map((line) => line.length)) * charWidth <= width) || parts;
+    const fits = (lines) => Math.max(...lines.map((line) => line.length)) * charWidth <= width;
+    return [[parts.join(' · ')], [parts[0], parts[1] + ' · ' + parts[2]], parts].find(fits) || parts;
   }
 
   function drawWords(svg, words, width) {
     words.forEach((text, i) => {
-      const line = shape('text', { x: width / 2, y: (i + 1) * lineHeight, class: i === 0 ? 'words count' : 'words' }, svg);
+      const kind = i === 0 ? 'words count' : 'words';
+      const line = shape('text', { x: width / 2, y: (i + 1) * lineHeight, class: kind }, svg);
       line.textContent = text;
       fitText(line, width - 4);
     });
@@ -218,7 +222,8 @@
 
   // Once the pile is gone, or the program, the picture says how it ended.
   function drawEnding(svg, room, s) {
-    const ending = shape('text', { x: room.x + room.width / 2, y: room.y + room.height / 2, class: 'result' }, svg);
+    const middle = { x: room.x + room.width / 2, y: room.y + room.height / 2 };
+    const ending = shape('text', { ...middle, class: 'result' }, svg);
     ending.textContent = s.ended ? 'lastcoin has ended' : won(s) ? 'You won' : 'You lost';
     fitText(ending, room.width);
   }
@@ -381,7 +386,7 @@
         flying.dataset.to = player;
         flying.animate([{ transform: 'translate(0, 0)', opacity: 1 },
           { transform: 'translate(' + (to.x - place.x) + 'px, ' + (to.y - place.y) + 'px)', opacity: 0 }],
-        { duration: flightMs, delay, easing: 'ease-in', fill: 'both' }).onfinish = function () { flying.remove(); };
+        { duration: flightMs, delay, easing: 'ease-in', fill: 'both' }).onfinish = () => flying.remove();
       });
     }
 

@@ -3,7 +3,7 @@
 // does (echo, line editing, Ctrl-D as the end of input, Ctrl-C as an interrupt), and every
 // run is a fresh instance of the program, so that it starts from its default settings.
 // Each section below is a small factory that owns its state; the last one puts them together.
-(function () {
+(() => {
   'use strict';
 
   const fontFamily = 'ui-monospace, "DejaVu Sans Mono", Menlo, Consolas, monospace';
@@ -22,7 +22,8 @@
     // The terminal's scrollbar, where it takes room (not on phones), lies over its last columns.
     const scroller = document.createElement('div');
     scroller.className = 'xterm-viewport';
-    scroller.style.cssText = 'position: absolute; visibility: hidden; width: 100px; height: 100px; overflow-y: scroll';
+    scroller.style.cssText = 'position: absolute; visibility: hidden; width: 100px; height: 100px; ' +
+      'overflow-y: scroll';
     document.body.appendChild(scroller);
     const scrollbarWidth = scroller.offsetWidth - scroller.clientWidth;
     scroller.remove();
@@ -132,7 +133,7 @@
   function keepLinesAsLinux(ldisc) {
     const longestLine = 4095;
     const keep = ldisc.outputToUpper;
-    ldisc.outputToUpper = function (byte) {
+    ldisc.outputToUpper = (byte) => {
       if (byte === 10 || !ldisc.termios.ICANON_P || ldisc.toUpperBuf.length < longestLine) keep.call(ldisc, byte);
     };
   }
@@ -150,7 +151,7 @@
     // Told once the pty has handed on what it kept while stopped.
     ldisc.onFlowActivated(() => { stopped.splice(0).forEach(later); });
     const write = term.write.bind(term);
-    term.write = function (data, callback) {
+    term.write = (data, callback) => {
       write(data, () => {
         parsed += data.length;
         while (queue.length > 0 && queue[0].at <= parsed) queue.shift().then();
@@ -164,7 +165,7 @@
     }
     // The bytes the pty had not yet handed to the terminal are gone (a signal flushed them):
     // whatever waited for them waits only for what the terminal has now.
-    later.dropped = function (count) {
+    later.dropped = (count) => {
       handed -= count;
       queue.forEach((each) => { each.at = Math.min(each.at, handed); });
     };
@@ -195,7 +196,7 @@
       }
       return Uint8Array.from(out);
     }
-    term.write = function (data, callback) { write(shown(data), callback); };
+    term.write = (data, callback) => write(shown(data), callback);
   }
 
   /* Feed: what is typed or pasted reaches the line discipline a piece at a time, each once the
@@ -210,9 +211,7 @@
     const queued = [];
     let pumping = false;
     const write = ldisc.writeFromLower.bind(ldisc);
-    const held = function () {
-      return master.fromLdiscToLowerBuffer.length >= echoBytes || holds.some((hold) => hold());
-    };
+    const held = () => master.fromLdiscToLowerBuffer.length >= echoBytes || holds.some((hold) => hold());
     function pump() {
       while (queued.length > 0 && !held()) {
         const text = queued[0];
@@ -240,7 +239,7 @@
       }
       return -1;
     }
-    ldisc.writeFromLower = function (data) {
+    ldisc.writeFromLower = (data) => {
       if (typeof data !== 'string') return write(data);
       let text = data;
       const signal = signalAt(text);
@@ -475,7 +474,7 @@
       const self = (run = ++runs);
       screen.reset();
       // A run ended by Ctrl-C while it loaded or waited gets no more input and shows nothing.
-      const current = function () { return run === self; };
+      const current = () => run === self;
       program.load()
         .then((binary) => createLastcoin({
             wasmBinary: binary,
@@ -596,8 +595,8 @@
   const box = document.getElementById('terminal');
   const fitting = makeFit(box);
   let term;
-  const fit = function () { fitting.apply(term); };
-  const type = function (keys) { term.input(keys); };
+  const fit = () => fitting.apply(term);
+  const type = (keys) => term.input(keys);
   // The keypad comes first, so that the terminal is made at the size it fits and lays out its rows once.
   makeKeypad(document.getElementById('keypad'), document.getElementById('keypad-switch'), type, fit);
   term = new Terminal(Object.assign({ scrollback: 10000, fontFamily }, fitting.size()));
@@ -608,17 +607,20 @@
   fitting.open(term);
   // Tab and Shift-Tab move the focus to the page's controls and back, as on any page; the game
   // reads a tab as a blank, so nothing is lost by not typing it.
-  term.attachCustomKeyEventHandler((event) => !(event.key === 'Tab' && !event.ctrlKey && !event.altKey && !event.metaKey));
+  const plainTab = (event) => event.key === 'Tab' && !event.ctrlKey && !event.altKey && !event.metaKey;
+  term.attachCustomKeyEventHandler((event) => !plainTab(event));
   term.focus();
   followView(document.getElementById('page'), box, fit);
 
   const say = makeTranscript(document.getElementById('transcript'));
   const rules = makeRules();
-  const byId = function (id) { return document.getElementById(id); };
+  const byId = (id) => document.getElementById(id);
   let pile;
-  const coach = makeCoach({ hint: byId('hint'), advice: byId('advice'), score: byId('score'), review: byId('review'),
-    summary: byId('review-summary'), list: byId('your-takes'), strategy: byId('strategy') },
-  rules, { hint (take) { pile.hint(take); }, number: window.groupDigits });
+  const coachParts = {
+    hint: byId('hint'), advice: byId('advice'), score: byId('score'), review: byId('review'),
+    summary: byId('review-summary'), list: byId('your-takes'), strategy: byId('strategy'),
+  };
+  const coach = makeCoach(coachParts, rules, { hint (take) { pile.hint(take); }, number: window.groupDigits });
   pile = makePile(byId('pile'), byId('takes'), byId('commands'), { type, focus () { term.focus(); } }, coach);
   keepFocus(['keypad', 'keypad-switch', 'pile', 'takes', 'commands', 'hint'].map(byId));
   followFlow(pty.master.ldisc, byId('stopped'), pile);

@@ -35,12 +35,17 @@ after(() => {
   }
 });
 
+// Each problem the page reported is one the test caused.
+const onlyFrom = (problems, caused) => assert.ok(problems.every(caused), problems.join('\n'));
+
 // Resolves once the site's worker controls the page and has kept every file.
 function workerReady(page) {
   return page.evaluate(async () => {
     await navigator.serviceWorker.ready;
     if (!navigator.serviceWorker.controller) {
-      await new Promise((resolve) => navigator.serviceWorker.addEventListener('controllerchange', resolve, { once: true }));
+      await new Promise((resolve) => {
+        navigator.serviceWorker.addEventListener('controllerchange', resolve, { once: true });
+      });
     }
     return (await caches.keys()).filter((name) => name.startsWith('lastcoin-'));
   });
@@ -169,8 +174,9 @@ describe('the site as an app', { concurrency: true }, () => {
     test('a reload while a new version takes over runs one version, trial after trial', async () => {
       const scripts = ['xterm.js', 'xterm-pty.js', 'lastcoin.js', 'pile.js', 'coach.js', 'terminal.js'];
       const newer = copiedSite();
-      newSiteVersion(newer, 'new', (page) => page.replace('<title>', '<title>New: '), Object.fromEntries(scripts.map((name) =>
-        [name, (code) => `${code}\n;(window.versions = window.versions || []).push('new');\n`])));
+      const marked = (code) => `${code}\n;(window.versions = window.versions || []).push('new');\n`;
+      newSiteVersion(newer, 'new', (page) => page.replace('<title>', '<title>New: '),
+        Object.fromEntries(scripts.map((name) => [name, marked])));
       const live = copiedSite();
       const { origin, stop } = await served(live);
       const trials = 8;
@@ -205,8 +211,9 @@ describe('the site as an app', { concurrency: true }, () => {
             again: sessionStorage.getItem('lastcoin-reloaded') !== null,
           })).catch(() => null);
         }
-        assert.ok(load, `the page never started: ${await page.evaluate(() => document.getElementById('loading')?.textContent)
-          .catch((error) => error.message)}; ${problems.join('; ')}`);
+        const loading = await page.evaluate(() => document.getElementById('loading')?.textContent)
+          .catch((error) => error.message);
+        assert.ok(load, `the page never started: ${loading}; ${problems.join('; ')}`);
         loads.push(load);
         await waitForScreen(page, menuScreen());
         await done();
@@ -216,12 +223,14 @@ describe('the site as an app', { concurrency: true }, () => {
       fs.rmSync(newer, { recursive: true });
       fs.rmSync(live, { recursive: true });
       const mixed = loads.filter((load) => load.scripts !== (load.page === 'new' ? scripts.length : 0));
-      console.log(`reload race: ${trials} trials, ${loads.filter((load) => load.page === 'new').length} loads of the new version` +
+      const newLoads = loads.filter((load) => load.page === 'new').length;
+      console.log(`reload race: ${trials} trials, ${newLoads} loads of the new version` +
         ` (${loads.filter((load) => load.again).length} of them loaded again), ${mixed.length} mixed`);
       assert.deepEqual(mixed, []);
     });
 
-    test('with too little storage to keep the site, the page says offline play is off, and plays', devTools, async () => {
+    const lowStorage = 'with too little storage to keep the site, the page says offline play is off, and plays';
+    test(lowStorage, devTools, async () => {
       const { origin, stop } = await served();
       const { page, problems, done } = await freshPage(browser);
       const client = await page.createCDPSession();
@@ -238,8 +247,11 @@ describe('the site as an app', { concurrency: true }, () => {
     });
 
     // Offline after the first visit, on hosts that answer in their own ways.
-    for (const [host, options] of [['with Vary: Accept', { vary: 'Accept' }], ['with Vary: User-Agent', { vary: 'User-Agent' }],
-      ['that sends index.html to ./', { redirectIndex: true }]]) {
+    const hosts = [
+      ['with Vary: Accept', { vary: 'Accept' }], ['with Vary: User-Agent', { vary: 'User-Agent' }],
+      ['that sends index.html to ./', { redirectIndex: true }],
+    ];
+    for (const [host, options] of hosts) {
       test(`a game plays with the server gone, on a host ${host}`, async () => {
         const { origin, stop } = await served(site, options);
         const { page, problems, done } = await freshPage(browser);
@@ -290,8 +302,11 @@ describe('the site as an app', { concurrency: true }, () => {
           return registration?.scope === scope && registration.active !== null;
         }, { timeout: patience }, origin + at);
       }
-      await page.waitForFunction(async () => (await caches.keys()).filter((name) => name.startsWith('lastcoin-')).length === 2,
-        { timeout: patience });
+      const twoCaches = async () => {
+        const names = await caches.keys();
+        return names.filter((name) => name.startsWith('lastcoin-')).length === 2;
+      };
+      await page.waitForFunction(twoCaches, { timeout: patience });
       await stop();
       for (const at of ['/', '/a/b/']) {
         await page.goto(origin + at);
@@ -302,7 +317,9 @@ describe('the site as an app', { concurrency: true }, () => {
       assert.deepEqual(problems, []);
     });
 
-    test('a worker changed in nothing it keeps leaves the live cache, even when the files it would fetch are bad', async () => {
+    const unchangedWorker = 'a worker changed in nothing it keeps leaves the live cache, even when the files it' +
+      ' would fetch are bad';
+    test(unchangedWorker, async () => {
       const { copy, stop, page, problems, done, kept } = await visitedCopy();
       fs.appendFileSync(path.join(copy, 'sw.js'), '// changed\n');
       fs.appendFileSync(path.join(copy, 'NOTICES.txt'), 'cut');
@@ -325,26 +342,32 @@ describe('the site as an app', { concurrency: true }, () => {
         else request.continue();
       });
       await page.goto(origin + '/');
-      await waitForScreen(page, ['lastcoin could not run: lastcoin.wasm: the server answered 404 Not Found', ended(1)]);
+      const failed = ['lastcoin could not run: lastcoin.wasm: the server answered 404 Not Found', ended(1)];
+      await waitForScreen(page, failed);
       failing = false;
       await typeKeys(page, '\r');
-      await waitForScreen(page, ['lastcoin could not run: lastcoin.wasm: the server answered 404 Not Found', ended(1), '', ...menuScreen()]);
+      await waitForScreen(page, [...failed, '', ...menuScreen()]);
       await done();
       await stop();
       // The failed fetch is reported, and nothing else is.
-      assert.ok(problems.length > 0 && problems.every((problem) => /404|lastcoin\.wasm/.test(problem)), problems.join('\n'));
+      assert.ok(problems.length > 0, 'the failed fetch is reported');
+      onlyFrom(problems, (problem) => /404|lastcoin\.wasm/.test(problem));
     });
 
-    test('inside another site\'s frame the page does not start, and offers itself in a page of its own', async () => {
+    const framed = 'inside another site\'s frame the page does not start, and offers itself in a page of its own';
+    test(framed, async () => {
       const { origin, stop } = await served();
       const framing = fs.mkdtempSync(path.join(os.tmpdir(), 'lastcoin-frame-'));
-      fs.writeFileSync(path.join(framing, 'index.html'), `<!doctype html><title>another site</title><link rel="icon" href="data:,"><iframe src="${origin}/"></iframe>`);
+      fs.writeFileSync(path.join(framing, 'index.html'),
+        '<!doctype html><title>another site</title><link rel="icon" href="data:,">' +
+        `<iframe src="${origin}/"></iframe>`);
       const other = await served(framing);
       const { page, problems, done } = await freshPage(browser);
       await page.goto(other.origin + '/');
       const frame = await (await page.waitForSelector('iframe')).contentFrame();
-      await frame.waitForFunction(() => document.getElementById('loading')?.textContent.startsWith('lastcoin plays in a page of its own'),
-        { timeout: patience });
+      const offered = () => document.getElementById('loading')?.textContent
+        .startsWith('lastcoin plays in a page of its own');
+      await frame.waitForFunction(offered, { timeout: patience });
       assert.equal(await frame.$('.xterm'), null);
       assert.equal(await frame.$eval('#loading a', (link) => link.href), origin + '/');
       await done();
@@ -359,7 +382,8 @@ describe('the site as an app', { concurrency: true }, () => {
     const scriptFailures = [
       ['xterm.js', { status: 404, body: '' }, 'the server answered 404 Not Found'],
       ['xterm-pty.js', { status: 500, body: '' }, 'the server answered 500 Internal Server Error'],
-      ['pile.js', { status: 200, contentType: 'text/plain', headers: { 'X-Content-Type-Options': 'nosniff' }, body: 'x' },
+      ['pile.js',
+        { status: 200, contentType: 'text/plain', headers: { 'X-Content-Type-Options': 'nosniff' }, body: 'x' },
         'it came as text/plain, not as JavaScript'],
       ['terminal.js', { status: 404, body: '' }, 'the server answered 404 Not Found'],
       ['coach.js', { status: 404, body: '' }, 'the server answered 404 Not Found'],
@@ -375,15 +399,16 @@ describe('the site as an app', { concurrency: true }, () => {
           else request.continue();
         });
         await page.goto(origin + '/');
-        await page.waitForFunction((text) => document.getElementById('loading')?.textContent === text, { timeout: patience },
-          `lastcoin could not load ${file}: ${why}. Try again`);
+        const saying = (text) => document.getElementById('loading')?.textContent === text;
+        const said = `lastcoin could not load ${file}: ${why}. Try again`;
+        await page.waitForFunction(saying, { timeout: patience }, said);
         failing = false;
         await Promise.all([page.waitForNavigation(), page.keyboard.press('Enter')]);
         await waitForScreen(page, menuScreen());
         assert.equal(await page.$('#loading'), null);
         await done();
         await stop();
-        assert.ok(problems.every((problem) => problem.includes(file) || /is not defined|MIME|404|500/.test(problem)), problems.join('\n'));
+        onlyFrom(problems, (problem) => problem.includes(file) || /is not defined|MIME|404|500/.test(problem));
       });
     }
 
@@ -436,7 +461,8 @@ describe('the site as an app', { concurrency: true }, () => {
       await page.setRequestInterception(true);
       page.on('request', (request) => {
         if (request.url().endsWith('.wasm') && cutting) {
-          request.respond({ status: 200, contentType: 'application/wasm', body: whole.subarray(0, whole.length / 2) });
+          const half = whole.subarray(0, whole.length / 2);
+          request.respond({ status: 200, contentType: 'application/wasm', body: half });
         } else request.continue();
       });
       await page.goto(origin + '/');
@@ -452,7 +478,8 @@ describe('the site as an app', { concurrency: true }, () => {
       await waitForScreen(page, [failed, ended(1), '', ...menuScreen()]);
       await done();
       await stop();
-      assert.ok(problems.length > 0 && problems.every((problem) => /wasm|WebAssembly/i.test(problem)), problems.join('\n'));
+      assert.ok(problems.length > 0, 'the cut download is reported');
+      onlyFrom(problems, (problem) => /wasm|WebAssembly/i.test(problem));
     });
 
     test('a new version with a damaged file is never kept: the old one stays whole, and plays', async () => {
@@ -478,17 +505,21 @@ describe('the site as an app', { concurrency: true }, () => {
     // goals; the limits here leave room for a machine busy with other builds (measured alone: stalls
     // of 70-150 ms, the end line 70-130 ms after Ctrl-C; a paste taken in at once stalled 1.2 s).
     for (const [paste, lines] of [['20,000 lines', 20000], ['2 MB', 2 ** 20]]) {
-      test(`a paste of ${paste} keeps the page responsive and small, and Ctrl-C ends the run at once`, devTools, async () => {
+      const flood = `a paste of ${paste} keeps the page responsive and small, and Ctrl-C ends the run at once`;
+      test(flood, devTools, async () => {
         const { origin, stop } = await served();
         const { page, problems, done } = await freshPage(browser);
         await page.goto(origin + '/');
         await waitForScreen(page, menuScreen());
-        const { stall, growth, scrolled, answered } = await pasteCosts(page, lines, (p) => typeKeys(p, '\x03'), ended(130), patience);
+        const interrupt = (p) => typeKeys(p, '\x03');
+        const costs = await pasteCosts(page, lines, interrupt, ended(130), patience);
+        const { stall, growth, scrolled, answered } = costs;
         // Nothing the ended run would still have written comes after the ^C.
         const rows = await screenRows(page);
         assert.match(rows[rows.lastIndexOf(ended(130)) - 1], /\^C$/);
-        console.log(`flood of ${paste}: longest stall ${stall.toFixed(0)} ms, heap +${(growth / 2 ** 20).toFixed(1)} MB,` +
-          ` end line ${answered} ms after Ctrl-C, ${scrolled} rows scrolled`);
+        console.log(`flood of ${paste}: longest stall ${stall.toFixed(0)} ms,` +
+          ` heap +${(growth / 2 ** 20).toFixed(1)} MB, end line ${answered} ms after Ctrl-C,` +
+          ` ${scrolled} rows scrolled`);
         // The flood did reach the screen: rows scrolled off the top, menu after menu.
         assert.ok(scrolled >= 1000, `only ${scrolled} rows scrolled`);
         assert.ok(stall < 2000, `stall ${stall} ms`);

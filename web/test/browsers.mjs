@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // What the site's tests and its benchmark share: the browsers, a static server for the
 // site on 127.0.0.1, and the terminal's text as rows.
+import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import crypto from 'node:crypto';
 import fs from 'node:fs';
@@ -23,7 +24,10 @@ export function browserOptions() {
   const chromiumArgs = ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
     '--disable-component-update', '--disable-sync', ...(root ? ['--no-sandbox'] : [])];
   return {
-    chromium: { browser: 'chrome', executablePath: process.env.CHROMIUM || onPath('chromium'), headless: true, args: chromiumArgs },
+    chromium: {
+      browser: 'chrome', executablePath: process.env.CHROMIUM || onPath('chromium'), headless: true,
+      args: chromiumArgs,
+    },
     firefox: { browser: 'firefox', executablePath: process.env.FIREFOX || onPath('firefox-esr'), headless: true },
   };
 }
@@ -106,7 +110,9 @@ export function newSiteVersion(folder, version, change, scripts = {}) {
   fs.writeFileSync(index, page);
   digests.push([sha256(old), sha256(page)]);
   const worker = path.join(folder, 'sw.js');
-  const code = fs.readFileSync(worker, 'utf8').replace(/var version = '[^']*'/, `var version = '${version}'`);
+  const template = fs.readFileSync(worker, 'utf8');
+  const code = template.replace(/const version = '[^']*'/, `const version = '${version}'`);
+  assert.notEqual(code, template, 'the worker names its version');
   fs.writeFileSync(worker, digests.reduce((text, [from, to]) => text.replaceAll(from, to), code));
 }
 

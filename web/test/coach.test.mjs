@@ -110,9 +110,12 @@ for (const [name, options] of Object.entries(browserOptions())) {
       assert.equal(await focused(), 'terminal');
       await page.click('#hint');
       assert.equal(await shown(page, '#advice'),
-        'Take 3: it leaves 4, a multiple of 4; whatever the computer takes, you bring the pile back to one, down to the last coin.');
-      assert.deepEqual(await page.$$eval('#pile .coin.hinted', (coins) => coins.map((coin) => +coin.dataset.take).sort()), [1, 2, 3]);
-      assert.deepEqual(await page.$$eval('#takes button.hinted', (buttons) => buttons.map((button) => button.textContent)), ['Take 3']);
+        'Take 3: it leaves 4, a multiple of 4; whatever the computer takes, you bring the pile back to one,' +
+        ' down to the last coin.');
+      const coins = await page.$$eval('#pile .coin.hinted', (hinted) => hinted.map((coin) => +coin.dataset.take));
+      assert.deepEqual(coins.sort(), [1, 2, 3]);
+      const takes = await page.$$eval('#takes button.hinted', (hinted) => hinted.map((each) => each.textContent));
+      assert.deepEqual(takes, ['Take 3']);
       const rows = await page.evaluate(() => window.term.buffer.active.getLine(window.term.buffer.active.cursorY
         + window.term.buffer.active.baseY).translateToString(true));
       assert.match(rows, /How many coins do you want to take\?$/);
@@ -123,14 +126,17 @@ for (const [name, options] of Object.entries(browserOptions())) {
         assert.ok(find(tree), 'the advice is a status region');
       }
       assert.ok(!(await shownTranscript(page)).some((line) => line.startsWith('Take 3')));
-      assert.ok(await page.$eval('#advice', (advice) => advice.getAttribute('role') === 'status' && !advice.closest('[aria-live="assertive"]')));
+      assert.ok(await page.$eval('#advice',
+        (advice) => advice.getAttribute('role') === 'status' && !advice.closest('[aria-live="assertive"]')));
       await page.evaluate(axeSource);
       const { violations } = await page.evaluate(() => window.axe.run('#coach'));
       assert.deepEqual(violations.map((each) => each.id), []);
       await done();
     });
 
-    test('the review marks a mistake with the take that kept the win, and the score counts games across a fresh run', async () => {
+    const reviewAndScore = 'the review marks a mistake with the take that kept the win, and the score counts' +
+      ' games across a fresh run';
+    test(reviewAndScore, async () => {
       const { page, done } = await open();
       // Five coins at most 3: taking 1 leaves 4 and wins; 2 loses the win.
       await typeKeys(page, 'n\r5\rp\r');
@@ -157,11 +163,13 @@ for (const [name, options] of Object.entries(browserOptions())) {
       assert.deepEqual(violations.map((each) => each.id), []);
       // A fresh run keeps the visit's score.
       await typeKeys(page, 'c\r\x03');
-      await page.waitForFunction(() => document.getElementById('pile').getAttribute('aria-label').endsWith('lastcoin has ended'),
-        { timeout: patience });
+      const pileSays = (start, end) => page.waitForFunction((first, last) => {
+        const name = document.getElementById('pile').getAttribute('aria-label');
+        return name.startsWith(first) && name.endsWith(last);
+      }, { timeout: patience }, start, end);
+      await pileSays('', 'lastcoin has ended');
       await typeKeys(page, '\r');
-      await page.waitForFunction(() => document.getElementById('pile').getAttribute('aria-label').startsWith('12 coins;'),
-        { timeout: patience });
+      await pileSays('12 coins;', '');
       assert.equal(await shown(page, '#score'), 'You 1 · Computer 1');
       await done();
     });

@@ -10,14 +10,16 @@ import { gameAfter } from './game.mjs';
 
 const nativeProgram = process.env.LASTCOIN_NATIVE;
 const recorder = process.env.LASTCOIN_TRANSCRIPT;
-assert.ok(nativeProgram && recorder, 'LASTCOIN_NATIVE and LASTCOIN_TRANSCRIPT must name the native program and its recorder');
+assert.ok(nativeProgram && recorder,
+  'LASTCOIN_NATIVE and LASTCOIN_TRANSCRIPT must name the native program and its recorder');
 
 export const patience = 10000;
 export const ended = (status) => `[lastcoin ended with status ${status}; press Enter to play again]`;
 
 // The native program on a pseudo-terminal, given the same steps.
 export function onLinuxTerminal(steps, options = []) {
-  const args = [...options, nativeProgram, ...steps.flatMap((step) => (step.ahead ? ['--ahead', step.keys] : [step.keys]))];
+  const stepArgs = steps.flatMap((step) => (step.ahead ? ['--ahead', step.keys] : [step.keys]));
+  const args = [...options, nativeProgram, ...stepArgs];
   return JSON.parse(execFileSync(recorder, args, { encoding: 'utf8', maxBuffer: 2 ** 26 }));
 }
 
@@ -26,7 +28,8 @@ export function onLinuxTerminal(steps, options = []) {
 export function transcriptOf(steps) {
   const native = onLinuxTerminal(steps, ['--no-echo']);
   const lines = native.written.flatMap((piece) => piece.replace(/\r/g, '').split('\n'));
-  return [...lines.map((line) => line.replace(/\*{2,}/g, '').trim()).filter((line) => line !== ''), ended(native.status)];
+  const said = lines.map((line) => line.replace(/\*{2,}/g, '').trim()).filter((line) => line !== '');
+  return [...said, ended(native.status)];
 }
 
 export function shownTranscript(page) {
@@ -54,8 +57,8 @@ async function waitToRead(read, expected) {
 export const waitForScreen = (page, expected) => waitToRead(() => screenRows(page), expected);
 
 const namedKeys = {
-  '\r': ['Enter'], '\x7f': ['Backspace'], '\x04': ['Control', 'KeyD'], '\x03': ['Control', 'KeyC'], '\x15': ['Control', 'KeyU'],
-  '\x1c': ['Control', 'Backslash'],
+  '\r': ['Enter'], '\x7f': ['Backspace'], '\x04': ['Control', 'KeyD'], '\x03': ['Control', 'KeyC'],
+  '\x15': ['Control', 'KeyU'], '\x1c': ['Control', 'Backslash'],
 };
 
 export async function typeKeys(page, keys) {
@@ -72,14 +75,16 @@ export async function typeKeys(page, keys) {
 }
 
 // The page's keypad button that types the key.
-export const keypadButton = (key) => [...document.querySelectorAll('#keypad button')].find((each) => each.dataset.key === key);
+export const keypadButton = (key) => [...document.querySelectorAll('#keypad button')]
+  .find((each) => each.dataset.key === key);
 
 // The keypad's button for each key, pressed as a finger (tap) or a mouse (click) does.
 export function keypad(press = 'click') {
   return async (page, keys) => {
     for (const key of keys) {
       const button = await page.evaluateHandle(keypadButton, key);
-      assert.ok(await button.evaluate((each) => each instanceof HTMLButtonElement), `no key ${JSON.stringify(key)}`);
+      const found = await button.evaluate((each) => each instanceof HTMLButtonElement);
+      assert.ok(found, `no key ${JSON.stringify(key)}`);
       await button[press]();
       await button.dispose();
     }
@@ -106,7 +111,8 @@ export function shownPile(page) {
   return page.evaluate(() => ({
     name: document.getElementById('pile').getAttribute('aria-label'),
     takes: document.getElementById('takes').hidden ? []
-      : [...document.querySelectorAll('#takes button')].filter((button) => !button.disabled).map((button) => button.textContent),
+      : [...document.querySelectorAll('#takes button')].filter((button) => !button.disabled)
+        .map((button) => button.textContent),
   }));
 }
 
@@ -126,9 +132,11 @@ export function expectedPile(steps) {
   const number = (n) => n.toLocaleString('en-US');
   const range = game.most === 1 ? 'take 1 a turn' : `take 1 to ${number(game.most)} a turn`;
   const rule = `whoever takes the last coin ${game.lastWins ? 'wins' : 'loses'}`;
+  const coins = `${number(left)} ${left === 1 ? 'coin' : 'coins'}`;
+  const offered = game.asked && !game.ended ? Math.min(game.most, left, 10) : 0;
   return {
-    name: `${number(left)} ${left === 1 ? 'coin' : 'coins'}; ${range}; ${rule}; ${game.ended ? 'lastcoin has ended' : status}`,
-    takes: game.asked && !game.ended ? Array.from({ length: Math.min(game.most, left, 10) }, (_, i) => `Take ${i + 1}`) : [],
+    name: `${coins}; ${range}; ${rule}; ${game.ended ? 'lastcoin has ended' : status}`,
+    takes: Array.from({ length: offered }, (_, i) => `Take ${i + 1}`),
   };
 }
 
@@ -153,7 +161,8 @@ async function pressableSoon(page, selector) {
     const now = await page.evaluate((found) => {
       const element = document.querySelector(found);
       if (!element) return 'absent';
-      const pressable = element instanceof HTMLButtonElement ? !element.disabled : element.classList.contains('takable');
+      const isButton = element instanceof HTMLButtonElement;
+      const pressable = isButton ? !element.disabled : element.classList.contains('takable');
       return pressable ? 'pressable' : 'not yet';
     }, selector);
     if (now !== 'not yet' || Date.now() > deadline) return now === 'pressable';
@@ -223,8 +232,8 @@ export function pastedOnLinuxTerminal(steps) {
 
 // 250 answers drawn from a fixed seed, valid and not, each ended by Enter or a space.
 function mixedAnswers() {
-  const tokens = ['n', 'm', 'w', 'l', 'c', 'u', 'p', 'N', '?', '1', '2', '3', '7', '0', '-4', '+2', 'x', '4x', '12abc',
-    '2147483647', '2147483648', '-2147483648', '99999999999999999999', ' '];
+  const tokens = ['n', 'm', 'w', 'l', 'c', 'u', 'p', 'N', '?', '1', '2', '3', '7', '0', '-4', '+2', 'x', '4x',
+    '12abc', '2147483647', '2147483648', '-2147483648', '99999999999999999999', ' '];
   let seed = 20261224;
   let text = '';
   for (let i = 0; i < 250; i++) {
@@ -268,12 +277,15 @@ export async function openAtMenu(browser, address, prepare) {
 export const scenarios = {
   'every command, then q': keys('n\r', '5\r', 'm\r', '2\r', 'l\r', 'w\r', 'c\r', 'u\r', 'N\r', 'q\r'),
   'a game won': keys('n\r', '3\r', 'm\r', '1\r', 'p\r', '1\r', '1\r', 'c\r', 'q\r'),
-  'a game lost, with the computer moving first': keys('n\r', '3\r', 'm\r', '1\r', 'c\r', 'p\r', '1\r', 'c\r', 'q\r'),
-  'rejected answers, then Ctrl-D at a move prompt': keys('n\r', '0\r', 'abc\r', '4\r', 'p\r', '0\r', '9\r', 'x\r', '\x04'),
+  'a game lost, with the computer moving first':
+    keys('n\r', '3\r', 'm\r', '1\r', 'c\r', 'p\r', '1\r', 'c\r', 'q\r'),
+  'rejected answers, then Ctrl-D at a move prompt':
+    keys('n\r', '0\r', 'abc\r', '4\r', 'p\r', '0\r', '9\r', 'x\r', '\x04'),
   'Backspace and Ctrl-U editing': keys('n\r', '12\x7f\x7f7\r', 'm\r', '99\x154\r', 'm\x7fq\r'),
   'Ctrl-D at the menu': keys('\x04'),
   'Ctrl-C at a move prompt': keys('p\r', '\x03'),
-  'a pile of 2,147,483,647 taken whole': keys('n\r', '2147483647\r', 'm\r', '2147483647\r', 'p\r', '2147483647\r', 'c\r', 'q\r'),
+  'a pile of 2,147,483,647 taken whole':
+    keys('n\r', '2147483647\r', 'm\r', '2147483647\r', 'p\r', '2147483647\r', 'c\r', 'q\r'),
 };
 
 // Whole games, the computer's moves forced, and how many of their takes a Take button makes.

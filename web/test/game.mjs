@@ -104,7 +104,9 @@ function playGame(game, read) {
     } else {
       // With no winning take, the take is drawn among those allowed, and only one may be allowed.
       take = winningTake(game.left, game.most, game.lastWins) || (Math.min(game.most, game.left) === 1 ? 1 : 0);
-      if (take === 0) throw new Error(`the computer's take from ${game.left} coins is drawn at random: no test can foresee it`);
+      if (take === 0) {
+        throw new Error(`the computer's take from ${game.left} coins is drawn at random: no test can foresee it`);
+      }
     }
     game.left -= take;
     if (game.left === 0) {
@@ -141,7 +143,9 @@ function runCommands(game, read) {
 // last coin, and whether the program has ended.
 export function gameAfter(steps) {
   const input = terminalInput(steps.map((step) => step.keys).join(''));
-  const game = { coins: 12, most: 3, lastWins: true, userFirst: true, phase: 'menu', left: 12, asked: false, ended: true };
+  const game = {
+    coins: 12, most: 3, lastWins: true, userFirst: true, phase: 'menu', left: 12, asked: false, ended: true,
+  };
   try {
     runCommands(game, reader(input));
   } catch (thrown) {

@@ -14,7 +14,8 @@ const args = process.argv.slice(2);
 const check = args.includes('--check');
 const [site, runsArg] = args.filter((arg) => arg !== '--check');
 const runs = Number(runsArg || 3);
-const lighthouse = path.join(path.dirname(fileURLToPath(import.meta.url)), '..', 'node_modules', '.bin', 'lighthouse');
+const lighthouse = path.join(path.dirname(fileURLToPath(import.meta.url)), '..', 'node_modules', '.bin',
+  'lighthouse');
 const categories = ['performance', 'accessibility', 'best-practices', 'seo'];
 const performanceFloors = { mobile: 85, desktop: 95 };
 // A phone's 412 px hold the menu's 60 columns only in a font under the 12 px that font-size asks for.
@@ -30,8 +31,9 @@ for (const device of ['mobile', 'desktop']) {
   const scores = Object.fromEntries(categories.map((category) => [category, []]));
   for (let i = 0; i < runs; i++) {
     // Asynchronous, so that the server in this process goes on answering.
-    const { stdout } = await promisify(execFile)(lighthouse, [server.origin + '/', '--output=json', '--output-path=stdout',
-      '--quiet', `--only-categories=${categories.join(',')}`, `--chrome-flags=${chromeFlags}`,
+    const { stdout } = await promisify(execFile)(lighthouse, [
+      server.origin + '/', '--output=json', '--output-path=stdout', '--quiet',
+      `--only-categories=${categories.join(',')}`, `--chrome-flags=${chromeFlags}`,
       ...(device === 'desktop' ? ['--preset=desktop'] : [])],
     { env: { ...process.env, CHROME_PATH: chromium.executablePath }, maxBuffer: 1 << 28, encoding: 'utf8' });
     const report = JSON.parse(stdout);
@@ -48,7 +50,9 @@ for (const device of ['mobile', 'desktop']) {
     if (i === 0) {
       const below = Object.values(report.audits).filter((audit) => audit.score !== null && audit.score < 1 &&
         audit.scoreDisplayMode !== 'informative' && audit.scoreDisplayMode !== 'notApplicable');
-      for (const audit of below) console.log(`  ${device}: ${audit.id} ${audit.score} ${audit.displayValue || ''}`);
+      for (const audit of below) {
+        console.log(`  ${device}: ${audit.id} ${audit.score} ${audit.displayValue || ''}`);
+      }
     }
   }
   const medians = Object.fromEntries(categories.map((category) => [category, median(scores[category])]));

@@ -41,6 +41,7 @@ function layout(page) {
       const { left, right, top, bottom } = element.getBoundingClientRect();
       return { left, right, top, bottom };
     };
+    const named = (key) => ({ name: key.textContent, ...box(key) });
     const buffer = term.buffer.active;
     const wrapped = [];
     for (let i = 0; i < buffer.length; i++) if (buffer.getLine(i).isWrapped) wrapped.push(i);
@@ -50,20 +51,24 @@ function layout(page) {
       screen: box(document.querySelector('.xterm-screen')),
       cursorRow: box(document.querySelectorAll('.xterm-rows > div')[buffer.cursorY]),
       keypad: document.getElementById('keypad').hidden ? null : box(document.getElementById('keypad')),
-      keys: [...document.querySelectorAll('#keypad button')].map((key) => ({ name: key.textContent, ...box(key) })),
-      takes: [...document.querySelectorAll('#takes button')].map((key) => ({ name: key.textContent, ...box(key) })),
+      keys: [...document.querySelectorAll('#keypad button')].map(named),
+      takes: [...document.querySelectorAll('#takes button')].map(named),
       wrapped,
       view: { width: window.visualViewport.width, height: window.visualViewport.height },
     };
   });
 }
 
+// A key's shorter side, which a finger must be able to hit.
+const shortSide = (key) => Math.min(key.right - key.left, key.bottom - key.top);
+
 function assertFits(facts, { width, height }) {
   assert.ok(facts.screen.left >= 0 && facts.screen.right <= width, `terminal ${JSON.stringify(facts.screen)}`);
   assert.ok(facts.cols >= 60 && facts.cols <= 80, `${facts.cols} columns`);
   if (width >= 800) assert.equal(facts.cols, 80, 'a wide view has 80 columns');
   assert.ok(facts.keypad, 'the keypad shows for touch');
-  assert.ok(facts.cursorRow.top >= 0 && facts.cursorRow.bottom <= facts.keypad.top, `cursor row ${JSON.stringify(facts.cursorRow)}`);
+  const { cursorRow } = facts;
+  assert.ok(cursorRow.top >= 0 && cursorRow.bottom <= facts.keypad.top, `cursor row ${JSON.stringify(cursorRow)}`);
   assert.ok(facts.keypad.bottom <= height, `keypad ${JSON.stringify(facts.keypad)}`);
 }
 
@@ -103,10 +108,13 @@ describe('chromium as a phone', () => {
     server.close();
   });
 
-  const open = (device) => openAtMenu(browser, server.origin + '/', device && ((page) => page.emulate(asPhone(device))));
+  const open = (device) => openAtMenu(browser, server.origin + '/',
+    device && ((page) => page.emulate(asPhone(device))));
 
   for (const [name, device] of Object.entries(phones)) {
-    test(`${name}: the terminal fits across with no menu row wrapped, the typed row above the keypad`, async () => {
+    const fitsAcross = `${name}: the terminal fits across with no menu row wrapped,` +
+      ' the typed row above the keypad';
+    test(fitsAcross, async () => {
       const { page, done } = await open(device);
       const facts = await layout(page);
       console.log(`${name}: ${facts.cols} columns at ${facts.fontSize} px`);
@@ -114,8 +122,9 @@ describe('chromium as a phone', () => {
       assert.deepEqual(facts.wrapped, []);
       assert.deepEqual(facts.keys.map((key) => key.name), keypadNames);
       for (const key of facts.keys) {
-        assert.ok(Math.min(key.right - key.left, key.bottom - key.top) >= 40, `key ${key.name} ${JSON.stringify(key)}`);
-        assert.ok(key.left >= 0 && key.right <= device.width && key.bottom <= device.height, `key ${key.name} is off the screen`);
+        assert.ok(shortSide(key) >= 40, `key ${key.name} ${JSON.stringify(key)}`);
+        const onScreen = key.left >= 0 && key.right <= device.width && key.bottom <= device.height;
+        assert.ok(onScreen, `key ${key.name} is off the screen`);
       }
       await done();
     });
@@ -127,7 +136,9 @@ describe('chromium as a phone', () => {
       await done();
     });
 
-    test(`${name}: a whole game by taps on Take buttons, each in view and at least 44 px, the typed row above them`, async () => {
+    const byTakeButtons = `${name}: a whole game by taps on Take buttons, each in view and at least 44 px,` +
+      ' the typed row above them';
+    test(byTakeButtons, async () => {
       const { page, done } = await open(device);
       const { steps, taken } = takeGames['twelve coins, a take of each size'];
       const tap = pressing('tap');
@@ -136,9 +147,10 @@ describe('chromium as a phone', () => {
         assertFits(facts, device);
         assert.ok(facts.takes.length > 0, 'Take buttons show at a take');
         for (const key of facts.takes) {
-          assert.ok(Math.min(key.right - key.left, key.bottom - key.top) >= 44, `${key.name} ${JSON.stringify(key)}`);
+          assert.ok(shortSide(key) >= 44, `${key.name} ${JSON.stringify(key)}`);
           const fits = key.left >= 0 && key.right <= device.width;
-          assert.ok(fits && key.top >= facts.cursorRow.bottom && key.bottom <= facts.keypad.top, `${key.name} ${JSON.stringify(key)}`);
+          const between = key.top >= facts.cursorRow.bottom && key.bottom <= facts.keypad.top;
+          assert.ok(fits && between, `${key.name} ${JSON.stringify(key)}`);
         }
         await tap(p, selector);
       });
@@ -193,9 +205,11 @@ describe('chromium as a phone', () => {
       // At the menu, and at a take with its Take buttons.
       for (const typed of ['', 'p\r']) {
         if (typed) await page.evaluate((text) => window.term.input(text), typed);
-        await page.waitForFunction((want) => !document.getElementById('takes').hidden === want, { timeout: patience }, typed !== '');
+        const takesShown = (want) => !document.getElementById('takes').hidden === want;
+        await page.waitForFunction(takesShown, { timeout: patience }, typed !== '');
         const { violations } = await page.evaluate(() => window.axe.run());
-        assert.deepEqual(violations.map((each) => `${each.id}: ${each.nodes.map((node) => node.target).join(', ')}`), []);
+        const said = (each) => `${each.id}: ${each.nodes.map((node) => node.target).join(', ')}`;
+        assert.deepEqual(violations.map(said), []);
       }
       await done();
     });

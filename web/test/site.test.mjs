@@ -23,8 +23,10 @@ const singleFile = process.env.LASTCOIN_SINGLE_FILE;
 assert.ok(site, 'LASTCOIN_SITE must name the site');
 
 // The pile at the player's take in a game of the default settings but for the number of coins.
-const yourTake = (coins) => ({ name: `${coins} coins; take 1 to 3 a turn; whoever takes the last coin wins; your turn`,
-  takes: ['Take 1', 'Take 2', 'Take 3'] });
+const yourTake = (coins) => ({
+  name: `${coins} coins; take 1 to 3 a turn; whoever takes the last coin wins; your turn`,
+  takes: ['Take 1', 'Take 2', 'Take 3'],
+});
 
 const browsers = browserOptions();
 let server;
@@ -158,7 +160,8 @@ describe('the site', { concurrency: true }, () => {
 
       test('the pile is one image to assistive technology, its parts hidden', async () => {
         const page = await openAtFirstTake();
-        assert.ok(await page.$eval('#pile', (pile) => [...pile.children].every((part) => part.getAttribute('aria-hidden') === 'true')));
+        const hidden = (pile) => [...pile.children].every((part) => part.getAttribute('aria-hidden') === 'true');
+        assert.ok(await page.$eval('#pile', hidden));
         if (name === 'chromium') {
           const image = await page.accessibility.snapshot({ root: await page.$('#pile'), interestingOnly: false });
           assert.equal(image.name, yourTake('12').name);
@@ -171,7 +174,9 @@ describe('the site', { concurrency: true }, () => {
         const page = await open();
         await typeKeys(page, 'n\r2147483647\rp\r');
         await waitForPile(page, yourTake('2,147,483,647'));
-        const shapes = await page.evaluate(() => ({ page: document.querySelectorAll('*').length, pile: document.querySelectorAll('#pile *').length }));
+        const shapes = await page.evaluate(() => ({
+          page: document.querySelectorAll('*').length, pile: document.querySelectorAll('#pile *').length,
+        }));
         assert.ok(shapes.page < 5000 && shapes.pile <= 100, JSON.stringify(shapes));
         await close(page);
       });
@@ -180,12 +185,13 @@ describe('the site', { concurrency: true }, () => {
       // motion. Chromium emulates the wish; Firefox is started with it.
       for (const motion of ['no-preference', 'reduce']) {
         test(`a take with prefers-reduced-motion: ${motion}`, async (t) => {
+          const firefoxWish = { 'ui.prefersReducedMotion': motion === 'reduce' ? 1 : 0 };
           const wishing = name === 'firefox'
-            ? await puppeteer.launch({ ...options, extraPrefsFirefox: { 'ui.prefersReducedMotion': motion === 'reduce' ? 1 : 0 } })
-            : browser;
+            ? await puppeteer.launch({ ...options, extraPrefsFirefox: firefoxWish }) : browser;
           if (wishing !== browser) t.after(() => wishing.close());
-          const page = await open((p) => name === 'chromium' && p.emulateMediaFeatures([{ name: 'prefers-reduced-motion', value: motion }]),
-            undefined, wishing);
+          const chromiumWish = [{ name: 'prefers-reduced-motion', value: motion }];
+          const wish = (p) => name === 'chromium' && p.emulateMediaFeatures(chromiumWish);
+          const page = await open(wish, undefined, wishing);
           await typeKeys(page, 'p\r');
           await waitForPile(page, yourTake('12'));
           // Each coin that flies, counted by whom it flies to.
@@ -193,7 +199,8 @@ describe('the site', { concurrency: true }, () => {
             const flown = new Set();
             const start = performance.now();
             (function watch() {
-              document.getElementById('pile').getAnimations({ subtree: true }).forEach((each) => flown.add(each.effect.target));
+              const running = document.getElementById('pile').getAnimations({ subtree: true });
+              running.forEach((each) => flown.add(each.effect.target));
               if (performance.now() - start < 1500) requestAnimationFrame(watch);
               else {
                 const to = (coin) => coin.dataset.to;
@@ -220,8 +227,8 @@ describe('the site', { concurrency: true }, () => {
         const page = await open();
         await waitForScreen(page, menuScreen());
         await page.evaluate(() => { document.documentElement.style.zoom = 2; });
-        await page.waitForFunction(() => document.querySelector('.xterm-screen').getBoundingClientRect().bottom <= innerHeight,
-          { timeout: patience });
+        const inView = () => document.querySelector('.xterm-screen').getBoundingClientRect().bottom <= innerHeight;
+        await page.waitForFunction(inView, { timeout: patience });
         await play(page, keys('n\r', '3\r', 'q\r'));
         await close(page);
       });
@@ -237,7 +244,8 @@ describe('the site', { concurrency: true }, () => {
       // Once the run has ended, Ctrl-C only echoes and Ctrl-D does nothing: neither ends a run again
       // nor starts one; Enter then plays.
       for (const [key, echo] of [['\x03', ['^C']], ['\x04', []]]) {
-        test(`${key === '\x03' ? 'Ctrl-C' : 'Ctrl-D'} after the end changes nothing, and Enter then plays`, async () => {
+        const keyName = key === '\x03' ? 'Ctrl-C' : 'Ctrl-D';
+        test(`${keyName} after the end changes nothing, and Enter then plays`, async () => {
           const page = await open();
           const native = await play(page, keys('q\r'));
           await typeKeys(page, key);
@@ -251,7 +259,8 @@ describe('the site', { concurrency: true }, () => {
         });
       }
 
-      test('a click on a coin at the menu types nothing; at a take, exactly the coins that may be taken are marked', async () => {
+      test('a click on a coin at the menu types nothing; at a take, exactly the coins that may be taken are' +
+        ' marked', async () => {
         const page = await open();
         await waitForScreen(page, menuScreen());
         await waitForPile(page, expectedPile([]));
@@ -260,7 +269,8 @@ describe('the site', { concurrency: true }, () => {
         await waitForScreen(page, menuScreen());
         await typeKeys(page, 'p\r');
         await waitForPile(page, yourTake('12'));
-        assert.deepEqual(await page.$$eval('#pile .takable', (coins) => coins.map((coin) => +coin.dataset.take).sort()), [1, 2, 3]);
+        const takable = await page.$$eval('#pile .takable', (coins) => coins.map((coin) => +coin.dataset.take));
+        assert.deepEqual(takable.sort(), [1, 2, 3]);
         await close(page);
       });
 
@@ -270,18 +280,23 @@ describe('the site', { concurrency: true }, () => {
         const native = onLinuxTerminal(keys('l\r', 'c\r', 'q\r'));
         await page.click('#commands button[data-command="l"]');
         await waitForScreen(page, native.snapshots[1]);
-        await page.waitForFunction(() => !document.querySelector('#commands button').disabled, { timeout: patience });
+        const commandsDisabled = (disabled) => document.querySelector('#commands button').disabled === disabled;
+        await page.waitForFunction(commandsDisabled, { timeout: patience }, false);
         await page.click('#commands button[data-command="c"]');
         await waitForScreen(page, native.snapshots[2]);
         await typeKeys(page, 'n\r');
-        await page.waitForFunction(() => document.querySelector('#commands button').disabled, { timeout: patience });
+        await page.waitForFunction(commandsDisabled, { timeout: patience }, true);
         await typeKeys(page, '5\rp\r');
-        await page.waitForFunction(() => document.getElementById('commands').hidden && !document.getElementById('takes').hidden,
-          { timeout: patience });
+        const takesInstead = () => {
+          const hidden = (id) => document.getElementById(id).hidden;
+          return hidden('commands') && !hidden('takes');
+        };
+        await page.waitForFunction(takesInstead, { timeout: patience });
         await close(page);
       });
 
-      test('a pile that begins above 60 coins keeps each coin in its place once it is drawn coin by coin', async () => {
+      test('a pile that begins above 60 coins keeps each coin in its place once it is drawn coin by coin',
+        async () => {
         const page = await open();
         await typeKeys(page, 'n\r70\rm\r10\rp\r');
         // The bottom coin, drawn first, at two takes of the player's.
@@ -289,7 +304,8 @@ describe('the site', { concurrency: true }, () => {
           const label = document.getElementById('pile').getAttribute('aria-label') || '';
           const left = Number(/^(\d+) coins;.*your turn$/.exec(label)?.[1]);
           const coin = document.querySelector('#pile .coin[data-take]');
-          return left && left < before && left <= 60 && coin && { left, at: ['cx', 'cy', 'rx'].map((key) => coin.getAttribute(key)) };
+          const at = coin && ['cx', 'cy', 'rx'].map((key) => coin.getAttribute(key));
+          return left && left < before && left <= 60 && coin && { left, at };
         }, { timeout: patience }, from)).jsonValue();
         await typeKeys(page, '10\r');
         const first = await bottomCoin(70);
@@ -314,10 +330,17 @@ describe('the site', { concurrency: true }, () => {
       // Forced colours with a light palette and a dark one: every word of the picture, and the
       // rings of the coins that may be taken, at 4.5:1 at least against the page.
       for (const scheme of ['light', 'dark']) {
-        test(`under forced colours, ${scheme}, the picture keeps its words and rings`, { skip: name !== 'chromium' && 'Chromium emulates forced colours' }, async () => {
+        const onlyChromium = { skip: name !== 'chromium' && 'Chromium emulates forced colours' };
+        test(`under forced colours, ${scheme}, the picture keeps its words and rings`, onlyChromium, async () => {
           // Through the debugging protocol, as Puppeteer's own call knows no forced colours.
-          const page = await open(async (p) => (await p.createCDPSession()).send('Emulation.setEmulatedMedia',
-            { features: [{ name: 'forced-colors', value: 'active' }, { name: 'prefers-color-scheme', value: scheme }] }));
+          const features = [
+            { name: 'forced-colors', value: 'active' }, { name: 'prefers-color-scheme', value: scheme },
+          ];
+          const emulate = async (p) => {
+            const session = await p.createCDPSession();
+            await session.send('Emulation.setEmulatedMedia', { features });
+          };
+          const page = await open(emulate);
           await typeKeys(page, 'p\r');
           await waitForPile(page, yourTake('12'));
           const low = await page.evaluate(() => {
@@ -330,8 +353,12 @@ describe('the site', { concurrency: true }, () => {
               return (x + 0.05) / (y + 0.05);
             };
             const page = getComputedStyle(document.body).backgroundColor;
-            const parts = [...document.querySelectorAll('#pile text')].map((text) => [text.textContent, getComputedStyle(text).fill]);
-            parts.push(...[...document.querySelectorAll('#pile .coin.takable')].map((coin) => ['a ring', getComputedStyle(coin).stroke]));
+            const words = [...document.querySelectorAll('#pile text')];
+            const rings = [...document.querySelectorAll('#pile .coin.takable')];
+            const parts = [
+              ...words.map((text) => [text.textContent, getComputedStyle(text).fill]),
+              ...rings.map((coin) => ['a ring', getComputedStyle(coin).stroke]),
+            ];
             return parts.map(([what, colour]) => [what, contrast(colour, page).toFixed(1)])
               .filter(([, ratio]) => ratio < 4.5);
           });
@@ -344,7 +371,8 @@ describe('the site', { concurrency: true }, () => {
       // waiting): the Take buttons pressable only while the take prompt is on the cursor's row, and
       // the picture never ahead of the terminal nor behind it for more than a frame.
       for (const [screen, coins, outputWindow] of [['a fast', 3000, undefined], ['a slow', 300, 0]]) {
-        test(`in a pasted game on ${screen} screen the picture keeps pace with the terminal, frame by frame`, async () => {
+        test(`in a pasted game on ${screen} screen the picture keeps pace with the terminal, frame by frame`,
+          async () => {
           const held = (p) => p.evaluateOnNewDocument((bytes) => { window.lastcoinOutputWindow = bytes; },
             outputWindow);
           const page = await open(outputWindow !== undefined && held);
@@ -375,14 +403,19 @@ describe('the site', { concurrency: true }, () => {
               const buffer = window.term.buffer.active;
               const cursorRow = buffer.getLine(buffer.baseY + buffer.cursorY).translateToString(true);
               const pressable = document.querySelector('#takes button:enabled') !== null;
-              if (pressable && !cursorRow.includes('How many coins do you want to take?')) faults.push(`pressable at "${cursorRow}"`);
+              const asking = cursorRow.includes('How many coins do you want to take?');
+              if (pressable && !asking) faults.push(`pressable at "${cursorRow}"`);
               const label = document.getElementById('pile').getAttribute('aria-label') || '';
               const shown = coinsOnScreen();
               const drawn = /^([\d,]+) coins?;/.exec(label);
-              if (shown !== null && drawn && label.includes(' a turn') && !label.endsWith('you move first') && !label.endsWith('moves first')) {
+              const atTheMenu = label.endsWith('you move first') || label.endsWith('moves first');
+              if (shown !== null && drawn && label.includes(' a turn') && !atTheMenu) {
                 const coins = +drawn[1].replace(/,/g, '');
-                if (coins < shown) faults.push(`the picture shows ${coins} coins, the terminal ${shown}`);
-                else if (lastShown !== null && coins > lastShown) faults.push(`the picture shows ${coins} coins, the terminal ${lastShown} then ${shown}`);
+                const says = `the picture shows ${coins} coins, the terminal`;
+                if (coins < shown) faults.push(`${says} ${shown}`);
+                else if (lastShown !== null && coins > lastShown) {
+                  faults.push(`${says} ${lastShown} then ${shown}`);
+                }
               }
               lastShown = shown;
               if (label.endsWith('lastcoin has ended')) resolve({ faults, frames });
@@ -397,12 +430,14 @@ describe('the site', { concurrency: true }, () => {
         });
       }
 
-      test('Ctrl-S stops the output, with the page saying so and no take pressable, and Ctrl-Q resumes it', async () => {
+      test('Ctrl-S stops the output, with the page saying so and no take pressable, and Ctrl-Q resumes it',
+        async () => {
         const page = await openAtFirstTake();
         const input = (text) => page.evaluate((keys) => window.term.input(keys), text);
         await input('\x13');
         await page.waitForFunction(() => !document.getElementById('stopped').hidden, { timeout: patience });
-        assert.equal(await page.$eval('#stopped', (notice) => notice.textContent), 'output stopped (Ctrl-Q resumes)');
+        const notice = await page.$eval('#stopped', (stopped) => stopped.textContent);
+        assert.equal(notice, 'output stopped (Ctrl-Q resumes)');
         assert.equal(await page.$$eval('#takes button:enabled', (buttons) => buttons.length), 0);
         // The program reads the take and answers, but neither the terminal nor the pile shows it yet.
         await input('1\r');
@@ -424,7 +459,8 @@ describe('the site', { concurrency: true }, () => {
         return hidden;
       });
 
-      test('C1 controls typed or pasted are echoed as cat -v shows them, and the terminal never acts on them', async () => {
+      test('C1 controls typed or pasted are echoed as cat -v shows them, and the terminal never acts on them',
+        async () => {
         const page = await open();
         await waitForScreen(page, menuScreen());
         // CSI 6 n would make the terminal type a cursor report into the game; CSI 8 m would hide what follows.
@@ -434,7 +470,8 @@ describe('the site', { concurrency: true }, () => {
           return buffer.getLine(buffer.baseY + buffer.cursorY).translateToString(true) === 'M-^[6nM-^[8m';
         }, { timeout: patience });
         await new Promise((resolve) => setTimeout(resolve, 300));
-        assert.deepEqual((await screenRows(page)).filter((row) => /\d;\d+R/.test(row)), [], 'no cursor report was typed');
+        const reports = (await screenRows(page)).filter((row) => /\d;\d+R/.test(row));
+        assert.deepEqual(reports, [], 'no cursor report was typed');
         assert.equal(await hiddenCells(page), 0);
         await close(page);
       });
@@ -453,8 +490,9 @@ describe('the site', { concurrency: true }, () => {
       test('Ctrl-C in a game, then Enter: the pile shows the fresh run\'s menu', async () => {
         const page = await open();
         const native = await play(page, keys('n\r', '7\r', 'p\r', '\x03'));
-        assert.deepEqual(await page.$$eval('#takes button', (buttons) => buttons.filter((each) => each.getClientRects().length > 0).length), 0,
-          'no Take button shows once the run has ended');
+        const shownTakes = (buttons) => buttons.filter((each) => each.getClientRects().length > 0).length;
+        const shown = await page.$$eval('#takes button', shownTakes);
+        assert.deepEqual(shown, 0, 'no Take button shows once the run has ended');
         await typeKeys(page, '\r');
         const fresh = onLinuxTerminal(keys('q\r'));
         await waitForScreen(page, [...endedScreen(native), '', ...fresh.snapshots[0]]);
@@ -512,7 +550,8 @@ describe('the site', { concurrency: true }, () => {
         await close(page);
       });
 
-      test('the terminal has the focus, draws every glyph as wide as the next, and one live region says the menu, beside the statuses of offline play, the coach and stopped output', async () => {
+      test('the terminal has the focus, draws every glyph as wide as the next, and one live region says the' +
+        ' menu, beside the statuses of offline play, the coach and stopped output', async () => {
         const page = await open();
         await waitForScreen(page, menuScreen());
         const looks = await page.evaluate(() => {
@@ -521,10 +560,11 @@ describe('the site', { concurrency: true }, () => {
           context.font = `${style.fontSize} ${style.fontFamily}`;
           const widths = new Set(['i', 'W', '*', ' ', '0'].map((glyph) => context.measureText(glyph).width));
           const live = [...document.querySelectorAll('[aria-live], [role=log], [role=status], [role=alert]')];
+          const landmark = (each) => ['main', 'header'].find((name) => each.closest(name)) || 'no landmark';
           return {
             focused: document.activeElement === window.term.textarea,
             widths: widths.size,
-            live: live.map((each) => `${each.getAttribute('role')} in ${['main', 'header'].find((landmark) => each.closest(landmark)) || 'no landmark'}`),
+            live: live.map((each) => `${each.getAttribute('role')} in ${landmark(each)}`),
           };
         });
         assert.ok(looks.focused);
@@ -532,12 +572,15 @@ describe('the site', { concurrency: true }, () => {
         // The log; the notices of offline play off and of stopped output (Ctrl-S), and the coach's
         // status, which says only what a Hint is asked for.
         assert.deepEqual(looks.live, ['status in header', 'status in main', 'status in main', 'log in main']);
-        assert.deepEqual((await shownTranscript(page)).slice(0, 3), ['Smart version:   Key commands : n,m, w,l, c,u, p, q:',
-          'About coins', 'n: set the NUMBER of coins in the BEGIINING of the game']);
+        assert.deepEqual((await shownTranscript(page)).slice(0, 3), [
+          'Smart version:   Key commands : n,m, w,l, c,u, p, q:', 'About coins',
+          'n: set the NUMBER of coins in the BEGIINING of the game',
+        ]);
         await close(page);
       });
 
-      test('the keypad, once shown, plays a whole game, and the transcript holds all the program said', async () => {
+      test('the keypad, once shown, plays a whole game, and the transcript holds all the program said',
+        async () => {
         const page = await open();
         const steps = keypadGame;
         await page.waitForSelector('#keypad-switch');

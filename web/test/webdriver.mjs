@@ -50,7 +50,8 @@ export async function newSession(driver) {
   const session = (method, path, body) => call(driver.base, method, `/session/${sessionId}${path}`, body);
   const page = {
     goto: (url) => session('POST', '/url', { url }),
-    evaluate: (fn, ...args) => session('POST', '/execute/sync', { script: `return (${fn}).apply(null, arguments)`, args }),
+    evaluate: (fn, ...args) => session('POST', '/execute/sync',
+      { script: `return (${fn}).apply(null, arguments)`, args }),
     // The element the function returns, clicked as a mouse does.
     clickOn: async (fn, ...args) => {
       const element = await page.evaluate(fn, ...args);

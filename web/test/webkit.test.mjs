@@ -19,7 +19,8 @@ const driverProgram = process.env.WEBKIT_DRIVER || onPath('WebKitWebDriver');
 
 // The keys as WebDriver sends them: Enter, Backspace, and Control chords released at once.
 const webdriverKeys = { '\r': '\ue007', '\x7f': '\ue003', '\x04': '\ue009d\ue000', '\x03': '\ue009c\ue000' };
-const typeKeys = (page, text) => page.sendKeys('.xterm-helper-textarea', [...text].map((key) => webdriverKeys[key] || key).join(''));
+const typeKeys = (page, text) => page.sendKeys('.xterm-helper-textarea',
+  [...text].map((key) => webdriverKeys[key] || key).join(''));
 
 async function clickKeypad(page, text) {
   for (const key of text) {
@@ -89,7 +90,8 @@ describe('webkit', () => {
     await typeKeys(page, 'n\r5\rp\r');
     await waitUntil(() => !document.getElementById('hint').disabled);
     await clickOn(page, '#hint');
-    assert.match(await waitUntil(() => document.getElementById('advice').textContent), /^Take 1: it leaves 4, a multiple of 4;/);
+    const advice = await waitUntil(() => document.getElementById('advice').textContent);
+    assert.match(advice, /^Take 1: it leaves 4, a multiple of 4;/);
     await typeKeys(page, '2\r');
     assert.deepEqual(await waitUntil(() => !document.getElementById('review').hidden
       && [...document.querySelectorAll('#your-takes li')].map((item) => item.textContent)),
@@ -112,8 +114,9 @@ describe('webkit', () => {
         const within = (rect, room) => rect.left >= room.left - 1 && rect.right <= room.right + 1
           && rect.top >= room.top - 1 && rect.bottom <= room.bottom + 1;
         const view = { left: 0, top: 0, right: innerWidth, bottom: innerHeight };
+        const outside = parts.filter((part) => !within(part.getBoundingClientRect(), box));
         return [within(box, view) ? [] : [`the picture ${JSON.stringify(box)}`],
-          ...parts.filter((part) => !within(part.getBoundingClientRect(), box)).map((part) => part.textContent || 'a coin')].flat();
+          ...outside.map((part) => part.textContent || 'a coin')].flat();
       });
       await page.resize(usual.width, usual.height);
       assert.deepEqual(outside, []);
