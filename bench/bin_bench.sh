@@ -24,8 +24,13 @@ read -r menu_us menu_kb < <("$measure" 500 /dev/null /dev/null "$build/bench/wri
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 echo "lines in the session: $(wc -l <"$work/session.out")"
 if command -v strace >/dev/null; then
-  echo "writes by lastcoin: $(strace -c -e trace=write "$build/lastcoin" <"$work/session.in" 2>&1 >/dev/null | awk '/write/ { print $4 }')"
+  writes=$(strace -c -e trace=write "$build/lastcoin" <"$work/session.in" 2>&1 >/dev/null |
+    awk '/write/ { print $4 }')
+  echo "writes by lastcoin: $writes"
 fi
-echo "session of 10,000 turns: ${session_us} us; floor ${floor_us} us; ratio $(ratio "$session_us" "$floor_us") (goal <= 1.5)"
-echo "start to quit: ${quit_us} us; minimal program ${menu_us} us; ratio $(ratio "$quit_us" "$menu_us") (goal <= 1.2)"
-echo "peak memory: ${quit_kb} KiB; minimal program ${menu_kb} KiB; ratio $(ratio "$quit_kb" "$menu_kb") (goal <= 1.2)"
+echo "session of 10,000 turns: ${session_us} us; floor ${floor_us} us;" \
+  "ratio $(ratio "$session_us" "$floor_us") (goal <= 1.5)"
+echo "start to quit: ${quit_us} us; minimal program ${menu_us} us;" \
+  "ratio $(ratio "$quit_us" "$menu_us") (goal <= 1.2)"
+echo "peak memory: ${quit_kb} KiB; minimal program ${menu_kb} KiB;" \
+  "ratio $(ratio "$quit_kb" "$menu_kb") (goal <= 1.2)"

@@ -49,8 +49,8 @@ built=$work/source
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$built/build-pkg/CMakeCache.txt")
 name=lastcoin-$version
 git archive --format=tar --prefix="$name/" HEAD | gzip -9n >"dist/$name.tar.gz"
-cp "$built"/build-pkg/*.deb "$built"/build-tarball/*.tar.gz "$built"/build-arm64/*.deb "$built"/build-arm64/*.tar.gz \
-  "$built"/build-rpm/*.rpm "$built"/build-win/*.zip "$built"/build-web/*.zip dist/
+cp "$built"/build-pkg/*.deb "$built"/build-tarball/*.tar.gz "$built"/build-arm64/*.deb \
+  "$built"/build-arm64/*.tar.gz "$built"/build-rpm/*.rpm "$built"/build-win/*.zip "$built"/build-web/*.zip dist/
 cp "$built/build-web/lastcoin.html" "dist/$name.html"
 python3 scripts/sort-archives.py dist/*.zip dist/*-Linux-*.tar.gz
 
