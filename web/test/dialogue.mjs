@@ -13,7 +13,9 @@ const recorder = process.env.LASTCOIN_TRANSCRIPT;
 assert.ok(nativeProgram && recorder,
   'LASTCOIN_NATIVE and LASTCOIN_TRANSCRIPT must name the native program and its recorder');
 
-export const patience = 10000;
+// How long a check waits for the page to show what it should: only a failing check waits it out, so
+// it leaves room for a machine busy with every other build (WebKit once took over 10 s for a paste).
+export const patience = 30000;
 export const ended = (status) => `[lastcoin ended with status ${status}; press Enter to play again]`;
 
 // The native program on a pseudo-terminal, given the same steps.
