@@ -14,7 +14,7 @@ assert.ok(nativeProgram && recorder,
   'LASTCOIN_NATIVE and LASTCOIN_TRANSCRIPT must name the native program and its recorder');
 
 // How long a check waits for the page to show what it should: only a failing check waits it out, so
-// it leaves room for a machine busy with every other build (WebKit once took over 10 s for a paste).
+// it leaves room for a machine busy with every other build.
 export const patience = 30000;
 export const ended = (status) => `[lastcoin ended with status ${status}; press Enter to play again]`;
 

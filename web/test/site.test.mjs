@@ -139,22 +139,37 @@ describe('the site', { concurrency: true }, () => {
         await close(page);
       });
 
-      // A second press of a double click or tap is not a second take, however soon it comes.
+      // A second press of a double click or tap is not a second take, however soon it comes. The
+      // clicks are timed by the page's clock: on a busy machine the second may come after the coins'
+      // flight (400 ms), when it is a take of its own, and the double click is tried again.
       for (const gap of [0, 30, 120]) {
-        test(`a double click ${gap} ms apart takes once, and the focus stays in the terminal`, async () => {
-          const page = await openAtFirstTake();
-          if (gap === 0) await page.click(takeButton(1), { count: 2 });
-          else {
-            await page.click(takeButton(1));
-            await new Promise((resolve) => setTimeout(resolve, gap));
-            await page.click(takeButton(1));
+        test(`a double click ${gap} ms apart takes once, and the focus stays in the terminal`, async (t) => {
+          for (let tries = 1; tries <= 3; tries++) {
+            const page = await openAtFirstTake();
+            await page.evaluate(() => {
+              window.clicks = [];
+              document.addEventListener('click', () => window.clicks.push(performance.now()), true);
+            });
+            if (gap === 0) await page.click(takeButton(1), { count: 2 });
+            else {
+              await page.click(takeButton(1));
+              await new Promise((resolve) => setTimeout(resolve, gap));
+              await page.click(takeButton(1));
+            }
+            const clicks = await page.evaluate(() => window.clicks);
+            assert.equal(clicks.length, 2, 'the page saw both clicks');
+            if (clicks[1] - clicks[0] < 300) {
+              // 1 from 12, then the computer's 3: 8 left, and so it stays.
+              await waitForPile(page, yourTake('8'));
+              await new Promise((resolve) => setTimeout(resolve, 600));
+              await waitForPile(page, yourTake('8'));
+              assert.ok(await page.evaluate(() => document.activeElement === window.term.textarea));
+              await close(page);
+              return;
+            }
+            await close(page);
           }
-          // 1 from 12, then the computer's 3: 8 left, and so it stays.
-          await waitForPile(page, yourTake('8'));
-          await new Promise((resolve) => setTimeout(resolve, 600));
-          await waitForPile(page, yourTake('8'));
-          assert.ok(await page.evaluate(() => document.activeElement === window.term.textarea));
-          await close(page);
+          t.skip('the machine is too busy to click twice within 300 ms');
         });
       }
 
