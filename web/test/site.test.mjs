@@ -150,11 +150,15 @@ describe('the site', { concurrency: true }, () => {
               window.clicks = [];
               document.addEventListener('click', () => window.clicks.push(performance.now()), true);
             });
-            if (gap === 0) await page.click(takeButton(1), { count: 2 });
+            // The mouse alone, at the button's place: without the element's round trips (scrolled into
+            // view, its box found) before each click, the second comes soonest after the first.
+            const box = await (await page.$(takeButton(1))).boundingBox();
+            const [x, y] = [box.x + box.width / 2, box.y + box.height / 2];
+            if (gap === 0) await page.mouse.click(x, y, { count: 2 });
             else {
-              await page.click(takeButton(1));
+              await page.mouse.click(x, y);
               await new Promise((resolve) => setTimeout(resolve, gap));
-              await page.click(takeButton(1));
+              await page.mouse.click(x, y);
             }
             const clicks = await page.evaluate(() => window.clicks);
             assert.equal(clicks.length, 2, 'the page saw both clicks');
