@@ -11,7 +11,7 @@ import os from 'node:os';
 import path from 'node:path';
 import zlib from 'node:zlib';
 import puppeteer from 'puppeteer-core';
-import { browserOptions, freshPage, newSiteVersion, pasteCosts, serve } from '../test/browsers.mjs';
+import { browserOptions, ended, freshPage, newSiteVersion, pasteCosts, serve } from '../test/browsers.mjs';
 
 const [site, native, loadsArg] = process.argv.slice(2);
 const loads = Number(loadsArg || 9);
@@ -151,8 +151,8 @@ async function bigPasteCosts(browser) {
   const { page, done } = await freshPage(browser);
   await page.goto(server.origin + '/', { waitUntil: 'domcontentloaded' });
   await menuShown(page);
-  const costs = await pasteCosts(page, 2 ** 20, (p) => p.evaluate(() => window.term.input('\x03')),
-    '[lastcoin ended with status 130; press Enter to play again]', 30000);
+  const interrupt = (p) => p.evaluate(() => window.term.input('\x03'));
+  const costs = await pasteCosts(page, 2 ** 20, interrupt, ended(130), 30000);
   await done();
   server.close();
   return costs;

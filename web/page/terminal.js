@@ -361,7 +361,7 @@
       controller.abort();
       program = null;
     }
-    return { load, forget () { program = null; }, cancel };
+    return { load, forget() { program = null; }, cancel };
   }
 
   /* Input: lines typed and not yet read, in order; null stands for an end of input. The
@@ -456,7 +456,7 @@
     function reset() {
       slave.write('\x1b[?1047l\x1b[0m\x1b[4l\x1b[?1l\x1b[?25h\x1b[?2004l\x1b(B');
     }
-    return { program, line, reset, echoed () { atLineStart = false; } };
+    return { program, line, reset, echoed() { atLineStart = false; } };
   }
 
   /* Runs: one run of the program at a time on the terminal; when it ends, the page says so with
@@ -620,8 +620,8 @@
     hint: byId('hint'), advice: byId('advice'), score: byId('score'), review: byId('review'),
     summary: byId('review-summary'), list: byId('your-takes'), strategy: byId('strategy'),
   };
-  const coach = makeCoach(coachParts, rules, { hint (take) { pile.hint(take); }, number: window.groupDigits });
-  pile = makePile(byId('pile'), byId('takes'), byId('commands'), { type, focus () { term.focus(); } }, coach);
+  const coach = makeCoach(coachParts, rules, { hint(take) { pile.hint(take); }, number: window.groupDigits });
+  pile = makePile(byId('pile'), byId('takes'), byId('commands'), { type, focus() { term.focus(); } }, coach);
   keepFocus(['keypad', 'keypad-switch', 'pile', 'takes', 'commands', 'hint'].map(byId));
   followFlow(pty.master.ldisc, byId('stopped'), pile);
   showC1Visibly(term);

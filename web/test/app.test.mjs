@@ -229,8 +229,8 @@ describe('the site as an app', { concurrency: true }, () => {
       assert.deepEqual(mixed, []);
     });
 
-    const lowStorage = 'with too little storage to keep the site, the page says offline play is off, and plays';
-    test(lowStorage, devTools, async () => {
+    test('with too little storage to keep the site, the page says offline play is off, and plays', devTools,
+      async () => {
       const { origin, stop } = await served();
       const { page, problems, done } = await freshPage(browser);
       const client = await page.createCDPSession();
@@ -317,9 +317,8 @@ describe('the site as an app', { concurrency: true }, () => {
       assert.deepEqual(problems, []);
     });
 
-    const unchangedWorker = 'a worker changed in nothing it keeps leaves the live cache, even when the files it' +
-      ' would fetch are bad';
-    test(unchangedWorker, async () => {
+    test('a worker changed in nothing it keeps leaves the live cache, even when the files it would fetch' +
+      ' are bad', async () => {
       const { copy, stop, page, problems, done, kept } = await visitedCopy();
       fs.appendFileSync(path.join(copy, 'sw.js'), '// changed\n');
       fs.appendFileSync(path.join(copy, 'NOTICES.txt'), 'cut');
@@ -354,8 +353,8 @@ describe('the site as an app', { concurrency: true }, () => {
       onlyFrom(problems, (problem) => /404|lastcoin\.wasm/.test(problem));
     });
 
-    const framed = 'inside another site\'s frame the page does not start, and offers itself in a page of its own';
-    test(framed, async () => {
+    test('inside another site\'s frame the page does not start, and offers itself in a page of its own',
+      async () => {
       const { origin, stop } = await served();
       const framing = fs.mkdtempSync(path.join(os.tmpdir(), 'lastcoin-frame-'));
       fs.writeFileSync(path.join(framing, 'index.html'),
@@ -505,8 +504,8 @@ describe('the site as an app', { concurrency: true }, () => {
     // goals; the limits here leave room for a machine busy with other builds (measured alone: stalls
     // of 70-150 ms, the end line 70-130 ms after Ctrl-C; a paste taken in at once stalled 1.2 s).
     for (const [paste, lines] of [['20,000 lines', 20000], ['2 MB', 2 ** 20]]) {
-      const flood = `a paste of ${paste} keeps the page responsive and small, and Ctrl-C ends the run at once`;
-      test(flood, devTools, async () => {
+      test(`a paste of ${paste} keeps the page responsive and small, and Ctrl-C ends the run at once`, devTools,
+        async () => {
         const { origin, stop } = await served();
         const { page, problems, done } = await freshPage(browser);
         await page.goto(origin + '/');

@@ -87,6 +87,9 @@ export function serve(folder, { asHosts = false, latency = 0, vary = '', redirec
   });
 }
 
+// The page's own line once a run has ended.
+export const ended = (status) => `[lastcoin ended with status ${status}; press Enter to play again]`;
+
 const sha256 = (data) => crypto.createHash('sha256').update(data).digest('hex');
 const integrity = (data) => `sha256-${crypto.createHash('sha256').update(data).digest('base64')}`;
 

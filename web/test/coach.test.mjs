@@ -134,9 +134,8 @@ for (const [name, options] of Object.entries(browserOptions())) {
       await done();
     });
 
-    const reviewAndScore = 'the review marks a mistake with the take that kept the win, and the score counts' +
-      ' games across a fresh run';
-    test(reviewAndScore, async () => {
+    test('the review marks a mistake with the take that kept the win, and the score counts games across a' +
+      ' fresh run', async () => {
       const { page, done } = await open();
       // Five coins at most 3: taking 1 leaves 4 and wins; 2 loses the win.
       await typeKeys(page, 'n\r5\rp\r');

@@ -5,7 +5,7 @@
 // LASTCOIN_TRANSCRIPT the recorder of its terminal (tests/tools/transcript.cpp).
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { freshPage, screenRows } from './browsers.mjs';
+import { ended, freshPage, screenRows } from './browsers.mjs';
 import { gameAfter } from './game.mjs';
 
 const nativeProgram = process.env.LASTCOIN_NATIVE;
@@ -16,7 +16,7 @@ assert.ok(nativeProgram && recorder,
 // How long a check waits for the page to show what it should: only a failing check waits it out, so
 // it leaves room for a machine busy with every other build.
 export const patience = 30000;
-export const ended = (status) => `[lastcoin ended with status ${status}; press Enter to play again]`;
+export { ended };
 
 // The native program on a pseudo-terminal, given the same steps.
 export function onLinuxTerminal(steps, options = []) {

@@ -112,9 +112,8 @@ describe('chromium as a phone', () => {
     device && ((page) => page.emulate(asPhone(device))));
 
   for (const [name, device] of Object.entries(phones)) {
-    const fitsAcross = `${name}: the terminal fits across with no menu row wrapped,` +
-      ' the typed row above the keypad';
-    test(fitsAcross, async () => {
+    test(`${name}: the terminal fits across with no menu row wrapped, the typed row above the keypad`,
+      async () => {
       const { page, done } = await open(device);
       const facts = await layout(page);
       console.log(`${name}: ${facts.cols} columns at ${facts.fontSize} px`);
@@ -136,9 +135,8 @@ describe('chromium as a phone', () => {
       await done();
     });
 
-    const byTakeButtons = `${name}: a whole game by taps on Take buttons, each in view and at least 44 px,` +
-      ' the typed row above them';
-    test(byTakeButtons, async () => {
+    test(`${name}: a whole game by taps on Take buttons, each in view and at least 44 px, the typed row` +
+      ' above them', async () => {
       const { page, done } = await open(device);
       const { steps, taken } = takeGames['twelve coins, a take of each size'];
       const tap = pressing('tap');
