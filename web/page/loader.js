@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: MIT
 // Until the terminal has started, says what kept it from starting: a script that did not load
 // (and why, as the server tells it), or one that failed as it ran. Enter or the button loads the
-// page again, which recovers once the host serves every file. A file of another version (a load
-// caught by an update) loads the page again by itself, once. The site's worker is registered
-// here, before anything that can fail. The build puts this script inside index.html, so that it
-// is always the page's own version, and runs before the body is there.
+// page again, which recovers once the host serves every file. A load caught by an update (a file
+// of another version, or one that failed and comes whole when asked again) loads the page again
+// by itself, once. The site's worker is registered here, before anything that can fail. The build
+// puts this script inside index.html, so that it is always the page's own version, and runs
+// before the body is there.
 (() => {
   'use strict';
 
@@ -50,8 +51,9 @@
     unknown: 'the download failed',
   };
 
-  // Why a script or the program did not load, as { text, stale }: the server's answer, a type the
-  // browser will not run, another version's file (stale), a damaged one, or no answer.
+  // Why a script or the program did not load, as { text, again }: the server's answer, a type the
+  // browser will not run, another version's file, a damaged one, or no answer; again when loading
+  // the page again may mend it (a file of another version, or one that comes whole when asked again).
   function whyNotLoaded(name, integrity, kind) {
     return fetch(name, { cache: 'no-store' }).then((response) => {
       const type = response.headers.get('Content-Type') || 'no type';
@@ -62,13 +64,13 @@
         return { text: `${name}: it came as ${type}, not as JavaScript` };
       }
       return response.arrayBuffer().then((body) => compared(body, integrity, kind), () => 'unknown')
-        .then((found) => ({ text: `${name}: ${told[found]}`, stale: found === 'other' }));
+        .then((found) => ({ text: `${name}: ${told[found]}`, again: found === 'other' || found === 'same' }));
     }, () => ({ text: `${name}: no answer from the server` }));
   }
 
-  // Loads the page again for a file of another version, unless it did so a moment ago: a host
-  // caught half way through an update is then told as any other failure.
-  function reloadForVersion() {
+  // Loads the page again, unless it did so a moment ago: a host caught half way through an update,
+  // or a file that keeps failing, is then told as any other failure.
+  function reloadOnce() {
     try {
       const last = Number(sessionStorage.getItem('lastcoin-reloaded'));
       if (Date.now() - last < 60000) return false;
@@ -87,7 +89,7 @@
       failed = true; // the first failure is the one to tell
       const name = target.getAttribute('src');
       whyNotLoaded(name, target.integrity, 'script').then((why) => {
-        if (why.stale && reloadForVersion()) return;
+        if (why.again && reloadOnce()) return;
         failed = false;
         show(`lastcoin could not load ${why.text}.`);
       });
@@ -127,5 +129,5 @@
   }
 
   // For the program's download, which terminal.js makes.
-  window.lastcoinLoader = { whyNotLoaded, reloadForVersion };
+  window.lastcoinLoader = { whyNotLoaded, reloadOnce };
 })();

@@ -343,7 +343,7 @@
         if (!(error instanceof TypeError) || !integrity) throw error;
         return window.lastcoinLoader.whyNotLoaded(wasm, integrity, 'program').then((why) => {
           const failure = new Error(why.text);
-          failure.stale = why.stale && !window.lastcoinLoader.reloadForVersion();
+          failure.loadAgain = why.again && !window.lastcoinLoader.reloadOnce();
           throw failure;
         });
       }).finally(() => {
@@ -464,7 +464,7 @@
   function makeRuns(program, input, screen, lines, later, say, pile, rules) {
     let run = 0; // the run now on the terminal; 0 between runs
     let runs = 0;
-    let stale = false; // the program is another version's: only the page loaded again can run it
+    let loadAgain = false; // the program failed as in a load caught by an update, which a load mends
     // The page's "Loading lastcoin..." goes once the first program has come, or failed to.
     function loaded() {
       const loading = document.getElementById('loading');
@@ -504,7 +504,7 @@
           if (!current()) return;
           loaded();
           program.forget();
-          stale = Boolean(error.stale);
+          loadAgain = Boolean(error.loadAgain);
           const told = 'lastcoin could not run: ' + error.message;
           console.error(told);
           sayOwn(told);
@@ -528,7 +528,7 @@
     function awaitEnter() {
       input.next(Infinity).then((line) => {
         if (line.length === 0 || line[line.length - 1] !== 10) awaitEnter();
-        else if (stale) location.reload();
+        else if (loadAgain) location.reload();
         else play();
       });
     }

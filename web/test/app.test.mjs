@@ -217,7 +217,12 @@ describe('the site as an app', { concurrency: true }, () => {
         loads.push(load);
         await waitForScreen(page, menuScreen());
         await done();
-        assert.deepEqual(problems.filter((problem) => !/integrity|SRI|another version/.test(problem)), []);
+        // Requests of a load caught by the update may also fail in a worker, as the browsers tell
+        // ("A ServiceWorker intercepted the request and encountered an unexpected error",
+        // "net::ERR_FAILED"): the load again mends them.
+        const caught = (problem) => /integrity|SRI|another version/.test(problem)
+          || (load.again && /A ServiceWorker intercepted the request|net::ERR_FAILED/.test(problem));
+        assert.deepEqual(problems.filter((problem) => !caught(problem)), []);
       }
       await stop();
       fs.rmSync(newer, { recursive: true });
@@ -410,6 +415,20 @@ describe('the site as an app', { concurrency: true }, () => {
         onlyFrom(problems, (problem) => problem.includes(file) || /is not defined|MIME|404|500/.test(problem));
       });
     }
+
+    // A script that fails once and comes whole when asked again, as in a load caught by an update:
+    // the page loads again by itself, and plays.
+    test('a script whose download fails once loads the page again by itself, and plays', async () => {
+      const { origin, stop } = await served(site, { cut: '/xterm-pty.js' });
+      const { page, problems, done } = await freshPage(browser);
+      await page.goto(origin + '/');
+      await page.waitForFunction(() => performance.getEntriesByType('navigation')[0].type === 'reload'
+        && !document.getElementById('loading'), { timeout: patience });
+      await waitForScreen(page, menuScreen());
+      await done();
+      await stop();
+      onlyFrom(problems, (problem) => /xterm-pty\.js|is not defined|CONTENT_LENGTH/.test(problem));
+    });
 
     // A page whose program's download never answers until release() is called, given up by the
     // page after the seconds given.

@@ -41,12 +41,22 @@ const types = {
 // Serves the folder as any static host would, with no special headers, or as the common
 // static hosts do, gzipped, cached for ten minutes and revalidated by content ({ asHosts: true }),
 // each answer given after the latency in milliseconds, with vary added to its Vary header, and
-// index.html redirected to its folder where redirectIndex asks; resolves with the server, its
-// origin set.
-export function serve(folder, { asHosts = false, latency = 0, vary = '', redirectIndex = false } = {}) {
+// index.html redirected to its folder where redirectIndex asks, and the file named cut cut short;
+// resolves with the server, its origin set.
+export function serve(folder, { asHosts = false, latency = 0, vary = '', redirectIndex = false, cut = '' } = {}) {
   const root = path.resolve(folder);
+  let cutting = Boolean(cut);
   const answer = (request, response) => {
     const name = decodeURIComponent(new URL(request.url, 'http://host').pathname);
+    // As over a connection lost for a moment: cut short, the browser's own tries too, until the
+    // page asks for a file past every cache (as it does to tell why one failed).
+    cutting &&= request.headers.pragma !== 'no-cache';
+    if (name === cut && cutting) {
+      const body = fs.readFileSync(path.join(root, name));
+      response.writeHead(200, { 'Content-Type': types[path.extname(name)], 'Content-Length': body.length });
+      response.write(body.subarray(0, body.length >> 1), () => response.destroy());
+      return;
+    }
     // As some hosts do: an index.html is sent to its folder's address.
     if (redirectIndex && name.endsWith('/index.html')) {
       response.writeHead(301, { Location: './' }).end();
