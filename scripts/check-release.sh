@@ -2,15 +2,17 @@
 # SPDX-License-Identifier: MIT
 # Makes the release twice, from two clones of the last commit that differ in path, umask, time
 # zone, locale and user (the second as uid 65534), the second without a network, and checks
-# that both give the same bytes. Then checks its files as their users would: the Debian package
+# that both give the same bytes; given the clone of a release already made from the last commit,
+# it makes only the second. Then checks its files as their users would: the Debian package
 # with lintian and hardening-check, the RPM with rpmlint and by playing it installed, the
 # program's tests against the game of each, the Windows program's protections and notices, the
 # site's ZIP, and the source, built with the plain commands and tested without a network and
 # without a pseudo-terminal, as a packager's sandbox runs it.
-# Usage: scripts/check-release.sh WORK_DIR
+# Usage: scripts/check-release.sh WORK_DIR [FIRST_CLONE]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 work=$1
+first=${2:-$work/first}
 rm -rf "$work"
 mkdir -p "$work"
 
@@ -26,9 +28,9 @@ release() { # clone dir, umask, time zone, locale, then what the release runs un
   )
 }
 # The first fills npm's cache, from which the second builds the site offline.
-release "$work/first" 022 UTC C.UTF-8 env
+[ $# -gt 1 ] || release "$first" 022 UTC C.UTF-8 env
 release "$work/second/deeper" 002 Pacific/Kiritimati POSIX unshare -n --user --map-user=65534 --map-group=65534
-dist=$work/first/dist
+dist=$first/dist
 if ! cmp "$dist/SHA256SUMS" "$work/second/deeper/dist/SHA256SUMS"; then
   diff "$dist/SHA256SUMS" "$work/second/deeper/dist/SHA256SUMS"
   echo "The two releases differ"
@@ -101,7 +103,7 @@ source_tarball=$(find "$dist" -regex '.*/lastcoin-[0-9.]+\.tar\.gz')
 has "$(tar -tzf "$source_tarball")" '^lastcoin-[0-9.]+/CMakeLists\.txt$'
 
 dpkg-deb --raw-extract "$dist"/lastcoin_*_amd64.deb "$work/deb"
-if grep -rl --binary-files=text -e "$work" -e "$PWD" "$work/deb"; then
+if grep -rl --binary-files=text -e "$work" -e "$first" -e "$PWD" "$work/deb"; then
   echo "A build path is in the package"
   exit 1
 fi
@@ -143,7 +145,7 @@ unzip -q "$dist"/lastcoin-*-windows-x86_64.zip -d "$work/windows"
 exe=$(echo "$work"/windows/*/lastcoin.exe)
 flags=$(x86_64-w64-mingw32-objdump -p "$exe")
 has "$flags" DYNAMIC_BASE NX_COMPAT HIGH_ENTROPY_VA
-x86_64-w64-mingw32-objdump -d "$work/first/build-release/source/build-win/lastcoin.exe" |
+x86_64-w64-mingw32-objdump -d "$first/build-release/source/build-win/lastcoin.exe" |
   grep -c __stack_chk_fail >/dev/null ||
   { echo "lastcoin.exe has no stack protector"; exit 1; }
 echo "lastcoin.exe: DYNAMIC_BASE NX_COMPAT HIGH_ENTROPY_VA, stack protector"

@@ -29,21 +29,31 @@ step() { # name, then the command
   fi
   echo "== $name: $((SECONDS - began)) s"
 }
-# The builds side by side, each in its own folder; those with Zig once it is installed. cpack's
-# archives record each file's owner: under fakeroot that is root (0/0), whoever packs them.
-(step package fakeroot cmake --workflow --preset package) &
-(step rpm cmake --workflow --preset rpm) &
-(step windows fakeroot cmake --workflow --preset windows) &
-(step web cmake --workflow --preset web && step single-file cmake --build --preset web-single-file &&
-  step site fakeroot cpack --preset site) &
-(step zig npm ci --prefix cmake/zig --prefer-offline --no-audit --no-fund --loglevel=error && {
-  step tarball fakeroot cmake --workflow --preset tarball &
-  step arm64 fakeroot cmake --workflow --preset arm64
-  wait $!
-}) &
-failed=0
-for job in $(jobs -p); do wait "$job" || failed=1; done
-[ "$failed" -eq 0 ] || exit 1
+# The builds side by side, each in its own folder, as many at once as the jobs that
+# CMAKE_BUILD_PARALLEL_LEVEL allows (by default one a core), which they share; those with Zig once
+# it is installed. cpack's archives record each file's owner: under fakeroot that is root (0/0),
+# whoever packs them.
+budget=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
+step zig npm ci --prefix cmake/zig --prefer-offline --no-audit --no-fund --loglevel=error
+builds=( # the longest first
+  "tarball fakeroot cmake --workflow --preset tarball"
+  "arm64 fakeroot cmake --workflow --preset arm64"
+  "web cmake --workflow --preset web"
+  "package fakeroot cmake --workflow --preset package"
+  "windows fakeroot cmake --workflow --preset windows"
+  "rpm cmake --workflow --preset rpm"
+)
+at_once=$((budget < ${#builds[@]} ? budget : ${#builds[@]}))
+export CMAKE_BUILD_PARALLEL_LEVEL=$((budget / at_once))
+for entry in "${builds[@]}"; do
+  while [ "$(jobs -rp | wc -l)" -ge "$at_once" ]; do wait -n || true; done
+  # shellcheck disable=SC2086 # each entry is its step's name and words
+  (step $entry || touch "$work/failed") &
+done
+wait
+# The site's page and ZIP come from its build.
+[ -e "$work/failed" ] || { step single-file cmake --build --preset web-single-file && step site fakeroot cpack --preset site; }
+[ ! -e "$work/failed" ] || exit 1
 
 built=$work/source
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$built/build-pkg/CMakeCache.txt")

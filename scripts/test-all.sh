@@ -24,35 +24,41 @@ if [ ${#missing[@]} -gt 0 ]; then
   $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}" >/dev/null
 fi
 
-# Builds and tests run as the presets say; these only spread them over the machine's cores.
-jobs=$(nproc)
-export CMAKE_BUILD_PARALLEL_LEVEL=$jobs CTEST_PARALLEL_LEVEL=$jobs
+# Every stage shares one budget of jobs, as many as the machine has cores: a stage is given its
+# share, which its builds, tests and scripts take as CMAKE_BUILD_PARALLEL_LEVEL and
+# CTEST_PARALLEL_LEVEL, and the stages running at once never hold more than the budget.
+budget=$(nproc)
 logs=build-ci/logs
 rm -rf build-ci
 mkdir -p "$logs"
+# What npm downloads and Zig builds stays in the clone, so that CI writes nowhere else.
+export npm_config_cache=$PWD/build-ci/cache/npm ZIG_GLOBAL_CACHE_DIR=$PWD/build-ci/cache/zig
 
-# The stages and what each needs: a stage starts once every stage it needs has passed, and is
-# skipped, with the reason, once one of them has not. Each is the function stage_NAME.
+# The stages, as "name width: needs", in the order they are started: a stage starts once every
+# stage it needs has passed (and is skipped, with the reason, once one has not), and once its
+# width of jobs (at most the budget) is free. Each is the function stage_NAME. The longest
+# chains come first, so that a machine with many cores finishes them soonest.
 stages=(
-  "lint:"
-  "without-gtest:"
-  "clang:"
-  "libc++:"
-  "aarch64:"
-  "s390x:"
-  "i686:"
-  "zig:"
-  "musl: zig"
-  "macos: zig"
-  "sanitize:"
-  "fuzz:"
-  "native:"
-  "web:"
-  "ninja:"
-  "release:"
-  "readme:"
-  "browsers: native web"
-  "lighthouse: web browsers"
+  "lint 1:"
+  "zig 1:"
+  "web 2:"
+  "build 4:"
+  "release 4:"
+  "browsers 4: build web"
+  "readme 4:"
+  "native 4: build"
+  "macos 2: zig"
+  "musl 2: zig"
+  "clang 4:"
+  "sanitize 2:"
+  "libc++ 2:"
+  "aarch64 2:"
+  "s390x 2:"
+  "i686 2:"
+  "fuzz 2:"
+  "ninja 2:"
+  "without-gtest 2:"
+  "lighthouse 1: web"
 )
 
 # A stage may end its log with one line "summary: ..." saying what it counted besides tests.
@@ -168,11 +174,17 @@ stage_fuzz() {
   summary "${#regressions[@]} earlier findings replayed, $runs runs"
 }
 
-# The g++ build with every test, the dialogue against the Windows build under Wine (so that one
-# comes first), and a plain install, held to the list of what it holds.
+# The g++ build, and the Windows build as the README builds it, whose dialogue the g++ build's
+# tests run under Wine (so that one comes first): what the tests and the browsers need.
+stage_build() {
+  python3 scripts/run-readme.py "$PWD/build-ci/readme-windows" --here --only Windows
+  cmake --preset ci-gcc
+  cmake --build --preset ci-gcc
+}
+
+# The g++ build's tests, and a plain install, held to the list of what it holds.
 stage_native() {
-  cmake --workflow --preset windows
-  cmake --workflow --preset ci-gcc
+  ctest --preset ci-gcc
   echo "== install"
   cmake --install build-ci/gcc --prefix build-ci/prefix >/dev/null
   # Exactly the files cmake/install-manifest.txt lists: Debian's own notices are in its package only.
@@ -181,10 +193,10 @@ stage_native() {
   while read -r file; do test -f "build-ci/prefix/$file"; done <cmake/install-manifest.txt
 }
 
-# The site and the single-file page, and ESLint's recommended rules on the page's and the tests' JavaScript.
+# The site and the single-file page as the README builds them, and ESLint's recommended rules on
+# the page's and the tests' JavaScript.
 stage_web() {
-  cmake --workflow --preset web
-  cmake --build --preset web-single-file
+  python3 scripts/run-readme.py "$PWD/build-ci/readme-web" --here --only 'Play in the browser'
   npm ci --prefix web --no-audit --no-fund --loglevel=error
   # The worker's template is no script until the build fills it in, so ESLint reads the built one.
   (cd web && node_modules/.bin/eslint . &&
@@ -203,13 +215,17 @@ stage_ninja() {
   summary "${presets[*]} built with Ninja"
 }
 
+# The release as the README makes it, then made once more by check-release.sh, which compares
+# the two and checks the files.
 stage_release() {
-  bash scripts/check-release.sh "$PWD/build-ci/release"
+  python3 scripts/run-readme.py "$PWD/build-ci/readme-release" --only Release
+  bash scripts/check-release.sh "$PWD/build-ci/release" "$PWD/build-ci/readme-release/release/lastcoin"
   summary "$(sed -n 's/^release: //p' "$logs/release.log")"
 }
 
+# The README's other blocks, each section in a fresh clone.
 stage_readme() {
-  python3 scripts/run-readme.py "$PWD/build-ci/readme"
+  python3 scripts/run-readme.py "$PWD/build-ci/readme" --except Release Windows 'Play in the browser'
   summary "$(sed -n 's/^README: //p' "$logs/readme.log")"
 }
 
@@ -218,11 +234,11 @@ stage_browsers() {
   LASTCOIN_SITE="$PWD/build-web/site" LASTCOIN_SINGLE_FILE="$PWD/build-web/lastcoin.html" \
     LASTCOIN_NATIVE="$PWD/build-ci/gcc/lastcoin" \
     LASTCOIN_TRANSCRIPT="$PWD/build-ci/gcc/tests/lastcoin_transcript" \
-    xvfb-run -a node --test --test-reporter=tap web/test/*.test.mjs
+    xvfb-run -a node --test --test-reporter=tap --test-concurrency="$(((jobs + 1) / 2))" web/test/*.test.mjs
 }
 
-# Lighthouse's scores on a phone and on a desktop, median of three, the floors held by the best;
-# after the browsers, so that its timings share the machine with nothing else.
+# Lighthouse's scores on a phone and on a desktop, median of three: its audits held, its timings
+# only told (the bench judges those).
 stage_lighthouse() {
   node web/test/lighthouse.mjs build-web/site 3 --check
   summary "$(grep -E '^(mobile|desktop): ' "$logs/lighthouse.log" | sed 's/ ([^)]*)//g' | paste -sd '|' |
@@ -265,28 +281,40 @@ failing() { # log
   ' "$1"
 }
 
-declare -A needs state pid began
+declare -A needs width state pid began share
 order=()
 for entry in "${stages[@]}"; do
-  name=${entry%%:*}
+  name=${entry%% *}
   order+=("$name")
+  wide=${entry#* }
+  wide=${wide%%:*}
+  width[$name]=$((wide < budget ? wide : budget))
   needs[$name]=${entry#*:}
   state[$name]=waiting
 done
 started=$SECONDS
+free=$budget peak=0
 all_passed=0 all_failed=0 all_skipped=0 failed_stages=() counts=()
 
 start() { # name
   local name=$1
   state[$name]=running
   began[$name]=$SECONDS
-  ("stage_${name//-/_}") >"$logs/$name.log" 2>&1 &
+  share[$name]=${width[$name]}
+  free=$((free - share[$name]))
+  peak=$((budget - free > peak ? budget - free : peak))
+  (
+    jobs=${share[$name]}
+    export CMAKE_BUILD_PARALLEL_LEVEL=$jobs CTEST_PARALLEL_LEVEL=$jobs
+    "stage_${name//-/_}"
+  ) >"$logs/$name.log" 2>&1 &
   pid[$name]=$!
 }
 
-# Says how the stage went: what it counted, and how long it took; on failure, the end of its log.
+# Says how the stage went: what it counted, its jobs and how long it took; on failure, the end of its log.
 report() { # name, status
   local name=$1 status=$2 passed failed skipped counted said
+  free=$((free + share[$name]))
   read -r passed failed skipped < <(tally "$logs/$name.log")
   all_passed=$((all_passed + passed)) all_skipped=$((all_skipped + skipped))
   counted=""
@@ -296,7 +324,7 @@ report() { # name, status
   fi
   said=$(sed -n 's/^summary: //p' "$logs/$name.log" | tail -n 1)
   [ -z "$said" ] || counted+="$said; "
-  local timing="$((SECONDS - began[$name])) s, done at $((SECONDS - started)) s"
+  local timing="$((SECONDS - began[$name])) s on ${share[$name]} jobs, done at $((SECONDS - started)) s"
   if [ "$status" -eq 0 ]; then
     state[$name]=passed
     all_failed=$((all_failed + failed))
@@ -312,7 +340,8 @@ report() { # name, status
   fi
 }
 
-# Starts every waiting stage whose needs have passed, and skips those with a need that has not.
+# Starts, in order, every waiting stage whose needs have passed while its jobs are free, and
+# skips those with a need that has not.
 schedule() {
   local name need ready
   for name in "${order[@]}"; do
@@ -330,8 +359,9 @@ schedule() {
         *) ready=later ;;
       esac
     done
-    [ "$ready" != yes ] || start "$name"
+    [ "$ready" = yes ] && [ "${width[$name]}" -le "$free" ] && start "$name"
   done
+  return 0
 }
 
 # The processes of the stages still running.
@@ -353,8 +383,10 @@ while mapfile -t busy < <(running) && [ ${#busy[@]} -gt 0 ]; do
   schedule
 done
 
-[ ${#failed_stages[@]} -eq 0 ] || echo "Failed: ${failed_stages[*]}, after $((SECONDS - started)) s"
-[ ${#failed_stages[@]} -gt 0 ] || echo "Every stage passed in $((SECONDS - started)) s."
+took=$((SECONDS - started))
+[ ${#failed_stages[@]} -eq 0 ] || echo "Failed: ${failed_stages[*]}, after $took s"
+[ ${#failed_stages[@]} -gt 0 ] || echo "Every stage passed in $took s."
+echo "Cost: $took s of the 90 minutes CI may take ($((took * 100 / 5400))%); at most $peak of $budget jobs at once."
 # The same C++ tests run in each build that counts them; the sum says how many runs there were.
 counted=$(IFS=,; echo "${counts[*]}")
 echo "Counted, by stage (each C++ build runs the same tests): ${counted//,/, }"

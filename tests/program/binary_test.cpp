@@ -85,7 +85,7 @@ TEST(Pipe, MemoryStaysFlatOnAHugeLineOfGarbage)
     // 64 MiB of letters at a number prompt, then 64 MiB of digits at a move prompt: under a
     // sanitizer or an emulator on a busy machine that takes a while.
     const ProcessResult garbage = runProgram(
-        programCommand(), {{"n "}, {letters, 1024}, {" 4 p "}, {digits, 1024}, {" q"}}, std::chrono::minutes(2));
+        programCommand(), {{"n "}, {letters, 1024}, {" 4 p "}, {digits, 1024}, {" q"}}, 4 * hangPatience());
     EXPECT_EQ(garbage.status, 0);
     EXPECT_LT(garbage.peakKilobytes, quick.peakKilobytes + 1024) << quick.peakKilobytes;
 }

@@ -237,8 +237,7 @@ TEST(WriteFails, StandardOutputFullOrClosedEndsAtOnceWithoutReading)
                                                                         dup2(in, 0);
                                                                         c.inChild();
                                                                     },
-                                                                    {},
-                                                                    std::chrono::milliseconds(5000)});
+                                                                    {}});
         EXPECT_EQ(r.status, 1) << c.name;
         EXPECT_EQ(withPlainLineEnds(r.errors), c.errors) << c.name;
     }
@@ -277,22 +276,28 @@ TEST(WriteFails, APipeWhoseReaderLeftEndsAtOnceWithoutSpinning)
         int p[2];
         ASSERT_EQ(pipe(p), 0);
         close(p[0]);
-        // Endless input: every NUL byte is a key that redraws the menu.
+        // 64 MiB of NUL bytes, each a key that redraws the menu: the program shares the file's
+        // offset, which tells how far it read before it ended. One that went on after its first
+        // failed write would read them all.
+        const int in = inputFile({});
+        const off_t keys = off_t{64} << 20;
+        ASSERT_EQ(ftruncate(in, keys), 0);
         const ProcessResult r =
-            runProgram(programCommand(), Launch{[p, ignored] {
-                                                    dup2(open("/dev/zero", O_RDONLY), 0);
+            runProgram(programCommand(), Launch{[in, p, ignored] {
+                                                    dup2(in, 0);
                                                     dup2(p[1], 1);
                                                     signal(SIGPIPE, ignored ? SIG_IGN : SIG_DFL);
                                                 },
-                                                {},
-                                                std::chrono::milliseconds(1000)});
+                                                {}});
+        const off_t consumed = lseek(in, 0, SEEK_CUR);
+        close(in);
         close(p[1]);
         // Windows has no SIGPIPE: there the write fails whatever the signal's disposition here.
         const bool failsAsAWrite = ignored || windowsBuild();
         EXPECT_EQ(r.status, failsAsAWrite ? 1 : 128 + SIGPIPE) << ignored;
         EXPECT_EQ(withPlainLineEnds(r.errors), failsAsAWrite ? writeFailure({EPIPE, "Invalid argument"}) : "")
             << ignored;
-        EXPECT_LT(r.cpuMilliseconds, 200) << ignored;
+        EXPECT_LT(consumed, keys / 64) << ignored;
     }
 }
 

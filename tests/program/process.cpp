@@ -163,6 +163,12 @@ std::vector<std::string> programCommand()
     return argv;
 }
 
+std::chrono::milliseconds hangPatience()
+{
+    const bool emulated = programCommand().size() > 1;
+    return emulated ? std::chrono::minutes(3) : std::chrono::minutes(1);
+}
+
 bool windowsBuild()
 {
     return fromEnvironment("LASTCOIN_LINE_END", "lf") == "crlf";

@@ -27,10 +27,14 @@ std::vector<char*> execArguments(const std::vector<std::string>& argv);
 // A wait status as a shell gives it: the exit status, or 128 + the signal that ended the process.
 int exitStatus(int waitStatus);
 
+// How long a test waits on the program before it takes it as hung and kills it: only a hang
+// ever waits it out, so it is generous, and more so under an emulator or Wine.
+std::chrono::milliseconds hangPatience();
+
 // Runs the program (argv[0] is its path) with the input as standard input, and waits for it,
 // up to the patience (then it is killed).
 ProcessResult runProgram(const std::vector<std::string>& argv, const std::vector<Piece>& input,
-                         std::chrono::milliseconds patience = std::chrono::milliseconds(10000));
+                         std::chrono::milliseconds patience = hangPatience());
 
 // How to start a program whose surroundings a test arranges itself. Standard output and
 // standard error are pipes read by the test, standard input is /dev/null, until inChild,
@@ -38,7 +42,7 @@ ProcessResult runProgram(const std::vector<std::string>& argv, const std::vector
 struct Launch {
     std::function<void()> inChild;
     std::function<void(const std::string& output)> watch; // called as the output grows
-    std::chrono::milliseconds patience{10000};            // then the program is killed
+    std::chrono::milliseconds patience = hangPatience();  // then the program is killed
 };
 ProcessResult runProgram(const std::vector<std::string>& argv, const Launch& launch);
 

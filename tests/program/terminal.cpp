@@ -21,7 +21,6 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-constexpr std::chrono::milliseconds promptPatience{2000};
 
 } // namespace
 
@@ -69,7 +68,7 @@ bool readScreen(Terminal& t, std::chrono::milliseconds wait)
 
 bool waitFor(Terminal& t, const std::string& text)
 {
-    const auto deadline = Clock::now() + promptPatience;
+    const auto deadline = Clock::now() + hangPatience();
     for (;;) {
         const size_t at = t.screen.find(text, t.readUpTo);
         if (at != std::string::npos) {
@@ -110,7 +109,7 @@ void hangUp(Terminal& t)
 
 int waitForExit(Terminal& t)
 {
-    const auto deadline = Clock::now() + promptPatience;
+    const auto deadline = Clock::now() + hangPatience();
     int status = 0;
     bool killed = false;
     while (!killed && waitpid(t.pid, &status, WNOHANG) != t.pid) {

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "process.h"
+
 #include <chrono>
 #include <functional>
 #include <string>
@@ -47,7 +49,7 @@ void hangUp(Terminal& t);
 int waitForExit(Terminal& t);
 
 // Waits, up to the patience, until the process is blocked reading its standard input; false if it never is.
-bool waitUntilReading(pid_t pid, std::chrono::milliseconds patience = std::chrono::seconds(5));
+bool waitUntilReading(pid_t pid, std::chrono::milliseconds patience = hangPatience());
 
 // The number of reads the process has made so far.
 long readsDone(pid_t pid);

@@ -151,7 +151,7 @@ int main(int argc, char** argv)
     long reads = 0;
     for (const std::string& keys : steps) {
         // Waits until the read that took the last step's keys has returned and the next one waits.
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        const auto deadline = std::chrono::steady_clock::now() + hangPatience();
         while (!(waitUntilReading(t.pid, std::chrono::milliseconds(20)) && readsDone(t.pid) > reads)) {
             if (std::chrono::steady_clock::now() > deadline || readsDone(t.pid) < 0)
                 return fail("the program did not wait for input before " + json(keys));

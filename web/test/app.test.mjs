@@ -518,10 +518,10 @@ describe('the site as an app', { concurrency: true }, () => {
       assert.deepEqual(problems, []);
     });
 
-    // A paste of 20,000 lines, and one of 2 MB (a million answers): the page keeps answering, the
-    // heap grows by less than 64 MB, and Ctrl-C ends the run. The bench holds the figures to their
-    // goals; the limits here leave room for a machine busy with other builds (measured alone: stalls
-    // of 70-150 ms, the end line 70-130 ms after Ctrl-C; a paste taken in at once stalled 1.2 s).
+    // A paste of 20,000 lines, and one of 2 MB (a million answers): the page keeps answering (its
+    // timer comes round again and again while the flood goes on), the heap grows by less than 64 MB,
+    // and Ctrl-C ends the run, nothing of the flood after it. How long each takes is the bench's to
+    // judge (measured alone: stalls of 70-150 ms, the end line 70-130 ms after Ctrl-C).
     for (const [paste, lines] of [['20,000 lines', 20000], ['2 MB', 2 ** 20]]) {
       test(`a paste of ${paste} keeps the page responsive and small, and Ctrl-C ends the run at once`, devTools,
         async () => {
@@ -531,18 +531,18 @@ describe('the site as an app', { concurrency: true }, () => {
         await waitForScreen(page, menuScreen());
         const interrupt = (p) => typeKeys(p, '\x03');
         const costs = await pasteCosts(page, lines, interrupt, ended(130), patience);
-        const { stall, growth, scrolled, answered } = costs;
+        const { stall, ticks, growth, scrolled, answered } = costs;
         // Nothing the ended run would still have written comes after the ^C.
         const rows = await screenRows(page);
         assert.match(rows[rows.lastIndexOf(ended(130)) - 1], /\^C$/);
-        console.log(`flood of ${paste}: longest stall ${stall.toFixed(0)} ms,` +
+        console.log(`flood of ${paste}: longest stall ${stall.toFixed(0)} ms, ${ticks} ticks of the timer,` +
           ` heap +${(growth / 2 ** 20).toFixed(1)} MB, end line ${answered} ms after Ctrl-C,` +
           ` ${scrolled} rows scrolled`);
         // The flood did reach the screen: rows scrolled off the top, menu after menu.
         assert.ok(scrolled >= 1000, `only ${scrolled} rows scrolled`);
-        assert.ok(stall < 2000, `stall ${stall} ms`);
+        // A page that took the flood in one go would let its timer run once or twice at most.
+        assert.ok(ticks >= 10, `the timer came round ${ticks} times`);
         assert.ok(growth < 64 * 2 ** 20, `heap growth ${growth} bytes`);
-        assert.ok(answered < 5000, `end line after ${answered} ms`);
         await done();
         await stop();
         assert.deepEqual(problems, []);

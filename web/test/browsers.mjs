@@ -130,18 +130,21 @@ export function newSiteVersion(folder, version, change, scripts = {}) {
 }
 
 // What a paste of the lines of answers costs the page at the menu: the event loop's longest stall
-// from the paste on (a timer that should tick every 20 ms), the heap's growth after 5 s, the rows
-// scrolled off by then, and the milliseconds from interrupt(page) (Ctrl-C) to the end line.
+// from the paste on and the times it came round meanwhile (a timer that should tick every 20 ms),
+// the heap's growth after 5 s, the rows scrolled off by then, and the milliseconds from
+// interrupt(page) (Ctrl-C) to the end line.
 export async function pasteCosts(page, lines, interrupt, endLine, patience) {
   const client = await page.createCDPSession();
   await client.send('HeapProfiler.collectGarbage');
   const before = (await client.send('Runtime.getHeapUsage')).usedSize;
   await page.evaluate((count) => {
     window.stall = 0;
+    window.ticks = 0;
     let last = performance.now();
     setInterval(() => {
       const now = performance.now();
       window.stall = Math.max(window.stall, now - last - 20);
+      window.ticks++;
       last = now;
     }, 20);
     setTimeout(() => window.term.input('w\r'.repeat(count)), 100);
@@ -149,7 +152,7 @@ export async function pasteCosts(page, lines, interrupt, endLine, patience) {
   await new Promise((resolve) => setTimeout(resolve, 5000));
   await client.send('HeapProfiler.collectGarbage');
   const growth = (await client.send('Runtime.getHeapUsage')).usedSize - before;
-  const stall = await page.evaluate(() => window.stall);
+  const { stall, ticks } = await page.evaluate(() => ({ stall: window.stall, ticks: window.ticks }));
   const scrolled = await page.evaluate(() => window.term.buffer.active.baseY);
   const pressed = Date.now();
   await interrupt(page);
@@ -160,7 +163,7 @@ export async function pasteCosts(page, lines, interrupt, endLine, patience) {
     return false;
   }, { polling: 'raf', timeout: patience }, endLine);
   await client.detach();
-  return { stall, growth, scrolled, answered: Date.now() - pressed };
+  return { stall, ticks, growth, scrolled, answered: Date.now() - pressed };
 }
 
 // A page in a fresh profile of the browser, so that no earlier page's worker serves it, with its

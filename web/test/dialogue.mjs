@@ -15,7 +15,7 @@ assert.ok(nativeProgram && recorder,
 
 // How long a check waits for the page to show what it should: only a failing check waits it out, so
 // it leaves room for a machine busy with every other build.
-export const patience = 30000;
+export const patience = 60000;
 export { ended };
 
 // The native program on a pseudo-terminal, given the same steps.

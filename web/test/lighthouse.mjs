@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Lighthouse's four scores for the site, served gzipped and cached as static hosts serve it, on
-// a phone and on a desktop: the median of RUNS runs each. With --check, fails when the best
-// performance of the runs is below its floor (a busy machine only ever slows a run down), or
-// when any other audit fails but those the site accepts.
+// a phone and on a desktop: the median of RUNS runs each. With --check, fails when an audit of
+// accessibility, best practices or SEO fails but those the site accepts; performance, a matter of
+// time on a machine that may be busy, is only told.
 // Usage: node web/test/lighthouse.mjs SITE_DIR [RUNS] [--check]
 import { execFile } from 'node:child_process';
 import { promisify } from 'node:util';
@@ -17,7 +17,6 @@ const runs = Number(runsArg || 3);
 const lighthouse = path.join(path.dirname(fileURLToPath(import.meta.url)), '..', 'node_modules', '.bin',
   'lighthouse');
 const categories = ['performance', 'accessibility', 'best-practices', 'seo'];
-const performanceFloors = { mobile: 85, desktop: 95 };
 // A phone's 412 px hold the menu's 60 columns only in a font under the 12 px that font-size asks for.
 const accepted = { mobile: ['font-size'], desktop: [] };
 
@@ -57,11 +56,6 @@ for (const device of ['mobile', 'desktop']) {
   }
   const medians = Object.fromEntries(categories.map((category) => [category, median(scores[category])]));
   console.log(`${device}: ${categories.map((c) => `${c} ${medians[c]} (${scores[c].join(', ')})`).join('; ')}`);
-  const best = Math.max(...scores.performance);
-  if (check && best < performanceFloors[device]) {
-    console.log(`${device} performance ${best} at best is below ${performanceFloors[device]}`);
-    failed = true;
-  }
 }
 server.close();
 process.exit(failed ? 1 : 0);

@@ -140,40 +140,33 @@ describe('the site', { concurrency: true }, () => {
       });
 
       // A second press of a double click or tap is not a second take, however soon it comes. The
-      // clicks are timed by the page's clock: on a busy machine the second may come after the coins'
-      // flight (400 ms), when it is a take of its own, and the double click is tried again.
+      // page's clock stands still but for the gap the test moves it on, so that a busy machine
+      // cannot stretch the gap past the coins' flight (400 ms).
       for (const gap of [0, 30, 120]) {
-        test(`a double click ${gap} ms apart takes once, and the focus stays in the terminal`, async (t) => {
-          for (let tries = 1; tries <= 3; tries++) {
-            const page = await openAtFirstTake();
-            await page.evaluate(() => {
-              window.clicks = [];
-              document.addEventListener('click', () => window.clicks.push(performance.now()), true);
-            });
-            // The mouse alone, at the button's place: without the element's round trips (scrolled into
-            // view, its box found) before each click, the second comes soonest after the first.
-            const box = await (await page.$(takeButton(1))).boundingBox();
-            const [x, y] = [box.x + box.width / 2, box.y + box.height / 2];
-            if (gap === 0) await page.mouse.click(x, y, { count: 2 });
-            else {
-              await page.mouse.click(x, y);
-              await new Promise((resolve) => setTimeout(resolve, gap));
-              await page.mouse.click(x, y);
-            }
-            const clicks = await page.evaluate(() => window.clicks);
-            assert.equal(clicks.length, 2, 'the page saw both clicks');
-            if (clicks[1] - clicks[0] < 300) {
-              // 1 from 12, then the computer's 3: 8 left, and so it stays.
-              await waitForPile(page, yourTake('8'));
-              await new Promise((resolve) => setTimeout(resolve, 600));
-              await waitForPile(page, yourTake('8'));
-              assert.ok(await page.evaluate(() => document.activeElement === window.term.textarea));
-              await close(page);
-              return;
-            }
-            await close(page);
-          }
-          t.skip('the machine is too busy to click twice within 300 ms');
+        test(`a double click ${gap} ms apart takes once, and the focus stays in the terminal`, async () => {
+          const page = await openAtFirstTake();
+          await page.evaluate(() => {
+            const now = performance.now.bind(performance);
+            let stopped = now();
+            performance.now = () => stopped;
+            window.clockOn = (ms) => { stopped += ms; };
+            window.clockGoes = () => { performance.now = now; };
+          });
+          // The mouse alone, at the button's place, as a player clicks.
+          const box = await (await page.$(takeButton(1))).boundingBox();
+          const [x, y] = [box.x + box.width / 2, box.y + box.height / 2];
+          await page.mouse.click(x, y);
+          await page.evaluate((ms) => window.clockOn(ms), gap);
+          await page.mouse.click(x, y);
+          await page.evaluate(() => window.clockGoes());
+          // 1 from 12, then the computer's 3: 8 left. Had the second click taken 1 too, the take
+          // typed next would answer a later turn: 2 from these 8 and the computer's 2 leave 4.
+          await waitForPile(page, yourTake('8'));
+          assert.ok(await page.evaluate(() => document.activeElement === window.term.textarea));
+          await typeKeys(page, '2\r');
+          await waitForPile(page, yourTake('4'));
+          assert.ok((await screenRows(page)).includes("3: User's turn: How many coins do you want to take?2"));
+          await close(page);
         });
       }
 
