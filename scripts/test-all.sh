@@ -24,10 +24,12 @@ if [ ${#missing[@]} -gt 0 ]; then
   $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}" >/dev/null
 fi
 
-# Every stage shares one budget of jobs, as many as the machine has cores: a stage is given its
-# share, which its builds, tests and scripts take as CMAKE_BUILD_PARALLEL_LEVEL and
-# CTEST_PARALLEL_LEVEL, and the stages running at once never hold more than the budget.
-budget=$(nproc)
+# Every stage shares one budget of jobs, one a core this run may use: a stage is given its share
+# of the cores, which its builds, tests and scripts take as CMAKE_BUILD_PARALLEL_LEVEL and
+# CTEST_PARALLEL_LEVEL, and is held to those cores, so that what sizes itself by the machine
+# (Zig's builds of its libraries, the browsers' processes) stays within its share too.
+mapfile -t cores < <(python3 -c 'import os; print(*sorted(os.sched_getaffinity(0)), sep="\n")')
+budget=${#cores[@]}
 logs=build-ci/logs
 rm -rf build-ci
 mkdir -p "$logs"
@@ -204,9 +206,9 @@ stage_web() {
   summary "the site and the single-file page built; ESLint on $(git ls-files 'web/*.js' 'web/*.mjs' | wc -l) files"
 }
 
-# One build with Ninja for each toolchain, beside the default generator's.
+# One build with Ninja for each toolchain, beside the default generator's (ci-clang's is Ninja).
 stage_ninja() {
-  local preset presets=(dev ci-clang windows web)
+  local preset presets=(dev windows web)
   for preset in "${presets[@]}"; do
     echo "== $preset"
     cmake --preset "$preset" -G Ninja -B "build-ci/ninja/$preset" >/dev/null
@@ -281,7 +283,7 @@ failing() { # log
   ' "$1"
 }
 
-declare -A needs width state pid began share
+declare -A needs width state pid began share held
 order=()
 for entry in "${stages[@]}"; do
   name=${entry%% *}
@@ -293,17 +295,31 @@ for entry in "${stages[@]}"; do
   state[$name]=waiting
 done
 started=$SECONDS
-free=$budget peak=0
+free=$budget peak=0 cpu_total=0
 all_passed=0 all_failed=0 all_skipped=0 failed_stages=() counts=()
 
+# The cores each stage holds; a free one holds nothing.
+owner=()
+for core in "${cores[@]}"; do owner[core]=""; done
+
 start() { # name
-  local name=$1
+  local name=$1 core given=()
   state[$name]=running
   began[$name]=$SECONDS
   share[$name]=${width[$name]}
+  for core in "${cores[@]}"; do
+    if [ ${#given[@]} -lt "${share[$name]}" ] && [ -z "${owner[core]}" ]; then
+      owner[core]=$name
+      given+=("$core")
+    fi
+  done
+  held[$name]=$(IFS=,; echo "${given[*]}")
   free=$((free - share[$name]))
   peak=$((budget - free > peak ? budget - free : peak))
   (
+    taskset -pc "${held[$name]}" "$BASHPID" >/dev/null
+    # The processor time of the stage's processes, user and system, for its report.
+    trap 'times | tail -n 1 >"$logs/$name.times"' EXIT
     jobs=${share[$name]}
     export CMAKE_BUILD_PARALLEL_LEVEL=$jobs CTEST_PARALLEL_LEVEL=$jobs
     "stage_${name//-/_}"
@@ -311,10 +327,22 @@ start() { # name
   pid[$name]=$!
 }
 
+# "1 job", "2 jobs"
+jobs_of() { [ "$1" -eq 1 ] && echo "1 job" || echo "$1 jobs"; }
+
+# The processor seconds a stage's processes took, from the times it recorded ("1m2.5s 0m3.1s").
+cpu_seconds() { # name
+  local seconds
+  seconds=$(sed -E 's/([0-9]+)m([0-9.]+)s/\1 \2/g' "$logs/$1.times" 2>/dev/null |
+    awk '{ printf "%.0f", $1 * 60 + $2 + $3 * 60 + $4 }')
+  echo "${seconds:-0}"
+}
+
 # Says how the stage went: what it counted, its jobs and how long it took; on failure, the end of its log.
 report() { # name, status
-  local name=$1 status=$2 passed failed skipped counted said
+  local name=$1 status=$2 passed failed skipped counted said core timing cpu
   free=$((free + share[$name]))
+  for core in "${cores[@]}"; do [ "${owner[core]}" != "$name" ] || owner[core]=""; done
   read -r passed failed skipped < <(tally "$logs/$name.log")
   all_passed=$((all_passed + passed)) all_skipped=$((all_skipped + skipped))
   counted=""
@@ -324,7 +352,10 @@ report() { # name, status
   fi
   said=$(sed -n 's/^summary: //p' "$logs/$name.log" | tail -n 1)
   [ -z "$said" ] || counted+="$said; "
-  local timing="$((SECONDS - began[$name])) s on ${share[$name]} jobs, done at $((SECONDS - started)) s"
+  cpu=$(cpu_seconds "$name")
+  cpu_total=$((cpu_total + cpu))
+  timing="$((SECONDS - began[$name])) s on $(jobs_of "${share[$name]}") ($cpu s of processor"
+  timing+=" time), done at $((SECONDS - started)) s"
   if [ "$status" -eq 0 ]; then
     state[$name]=passed
     all_failed=$((all_failed + failed))
@@ -386,7 +417,8 @@ done
 took=$((SECONDS - started))
 [ ${#failed_stages[@]} -eq 0 ] || echo "Failed: ${failed_stages[*]}, after $took s"
 [ ${#failed_stages[@]} -gt 0 ] || echo "Every stage passed in $took s."
-echo "Cost: $took s of the 90 minutes CI may take ($((took * 100 / 5400))%); at most $peak of $budget jobs at once."
+echo "Cost: $took s of the 90 minutes CI may take ($((took * 100 / 5400))%), $cpu_total s of processor time;" \
+  "at most $peak of $budget jobs at once, each stage on cores of its own."
 # The same C++ tests run in each build that counts them; the sum says how many runs there were.
 counted=$(IFS=,; echo "${counts[*]}")
 echo "Counted, by stage (each C++ build runs the same tests): ${counted//,/, }"
