@@ -38,20 +38,21 @@ export npm_config_cache=$PWD/build-ci/cache/npm ZIG_GLOBAL_CACHE_DIR=$PWD/build-
 
 # The stages, as "name width: needs", in the order they are started: a stage starts once every
 # stage it needs has passed (and is skipped, with the reason, once one has not), and once its
-# width of jobs (at most the budget) is free. Each is the function stage_NAME. The longest
-# chains come first, so that a machine with many cores finishes them soonest.
+# width of jobs (at most the budget) is free; none starts before an earlier one that waits only
+# for jobs. Each is the function stage_NAME. The longest chains come first, so that a machine
+# with many cores finishes them soonest.
 stages=(
   "lint 1:"
   "zig 1:"
+  "release 6:"
   "web 2:"
   "build 4:"
-  "release 4:"
   "browsers 4: build web"
-  "readme 4:"
-  "native 4: build"
-  "macos 2: zig"
+  "readme 3:"
+  "macos 3: zig"
   "musl 2: zig"
-  "clang 4:"
+  "native 3: build"
+  "clang 3:"
   "sanitize 2:"
   "libc++ 2:"
   "aarch64 2:"
@@ -85,6 +86,8 @@ stage_lint() {
 stage_without_gtest() {
   cmake -S . -B build-ci/no-gtest -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON | tee build-ci/no-gtest.log
   grep -q 'GoogleTest not found: the tests are left out' build-ci/no-gtest.log
+  # Given no build type and no flags, the build is optimised.
+  grep -qx 'CMAKE_BUILD_TYPE:STRING=Release' build-ci/no-gtest/CMakeCache.txt
   cmake --build build-ci/no-gtest
   test -x build-ci/no-gtest/lastcoin
   test ! -e build-ci/no-gtest/tests
@@ -319,7 +322,7 @@ start() { # name
   (
     taskset -pc "${held[$name]}" "$BASHPID" >/dev/null
     # The processor time of the stage's processes, user and system, for its report.
-    trap 'times | tail -n 1 >"$logs/$name.times"' EXIT
+    trap 'times >"$logs/$name.times"' EXIT
     jobs=${share[$name]}
     export CMAKE_BUILD_PARALLEL_LEVEL=$jobs CTEST_PARALLEL_LEVEL=$jobs
     "stage_${name//-/_}"
@@ -333,7 +336,7 @@ jobs_of() { [ "$1" -eq 1 ] && echo "1 job" || echo "$1 jobs"; }
 # The processor seconds a stage's processes took, from the times it recorded ("1m2.5s 0m3.1s").
 cpu_seconds() { # name
   local seconds
-  seconds=$(sed -E 's/([0-9]+)m([0-9.]+)s/\1 \2/g' "$logs/$1.times" 2>/dev/null |
+  seconds=$(tail -n 1 "$logs/$1.times" 2>/dev/null | sed -E 's/([0-9]+)m([0-9.]+)s/\1 \2/g' |
     awk '{ printf "%.0f", $1 * 60 + $2 + $3 * 60 + $4 }')
   echo "${seconds:-0}"
 }
@@ -371,10 +374,10 @@ report() { # name, status
   fi
 }
 
-# Starts, in order, every waiting stage whose needs have passed while its jobs are free, and
-# skips those with a need that has not.
+# Starts, in order, every waiting stage whose needs have passed while its jobs are free, until
+# one has to wait for jobs; skips those with a need that has not passed.
 schedule() {
-  local name need ready
+  local name need ready full=no
   for name in "${order[@]}"; do
     [ "${state[$name]}" = waiting ] || continue
     ready=yes
@@ -390,7 +393,9 @@ schedule() {
         *) ready=later ;;
       esac
     done
-    [ "$ready" = yes ] && [ "${width[$name]}" -le "$free" ] && start "$name"
+    if [ "$ready" = yes ] && [ "$full" = no ]; then
+      if [ "${width[$name]}" -le "$free" ]; then start "$name"; else full=yes; fi
+    fi
   done
   return 0
 }

@@ -430,6 +430,28 @@ describe('the site as an app', { concurrency: true }, () => {
       onlyFrom(problems, (problem) => /xterm-pty\.js|is not defined|CONTENT_LENGTH/.test(problem));
     });
 
+    // A script that keeps failing (here a file of another version, as a host half way through an
+    // upload serves it, which the worker will not keep either): the page loads again by itself once,
+    // then names it and waits for Enter rather than loading again and again.
+    test('a script that keeps failing loads the page again once, then is named', async () => {
+      const copy = copiedSite();
+      fs.appendFileSync(path.join(copy, 'xterm-pty.js'), '\n// another version\n');
+      const { origin, stop } = await served(copy);
+      const { page, problems, done } = await freshPage(browser);
+      let loads = 0;
+      page.on('framenavigated', (frame) => { loads += frame === page.mainFrame() ? 1 : 0; });
+      await page.goto(origin + '/');
+      const said = 'lastcoin could not load xterm-pty.js: it is the file of another version of lastcoin.' +
+        ' Try again';
+      await page.waitForFunction((text) => performance.getEntriesByType('navigation')[0].type === 'reload'
+        && document.getElementById('loading')?.textContent === text, { timeout: patience }, said);
+      assert.equal(loads, 2);
+      await done();
+      await stop();
+      fs.rmSync(copy, { recursive: true });
+      onlyFrom(problems, (problem) => /xterm-pty\.js|integrity|SRI|is not defined/.test(problem));
+    });
+
     // A page whose program's download never answers until release() is called, given up by the
     // page after the seconds given.
     async function stalledDownload(stallSeconds) {

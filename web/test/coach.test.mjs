@@ -131,6 +131,48 @@ for (const [name, options] of Object.entries(browserOptions())) {
       await page.evaluate(axeSource);
       const { violations } = await page.evaluate(() => window.axe.run('#coach'));
       assert.deepEqual(violations.map((each) => each.id), []);
+      // Once the take is made, the hint and its marks are gone: they described the pile before it.
+      await typeKeys(page, '3\r');
+      await nextTake(page, 7);
+      assert.equal(await shown(page, '#advice'), '');
+      assert.deepEqual(await page.$$eval('.hinted', (hinted) => hinted.length), 0);
+      await done();
+    });
+
+    test('under the last coin losing, the Hint counts from one more than a multiple, and tells of the last' +
+      ' coin left to the computer as such; so does the strategy', async () => {
+      const { page, done } = await open();
+      const hints = await playHinted(page, games['ten coins, at most 3, the last coin losing']);
+      const told = hints.map(({ left, take }) => (left - take === 1
+        ? `Take ${take}: it leaves the computer the last coin.`
+        : `Take ${take}: it leaves ${left - take}, one more than a multiple of 4; whatever the computer takes,` +
+          ' you bring the pile back to one, until the computer must take the last coin.'));
+      assert.deepEqual(hints.map(({ advice }) => advice), told);
+      assert.ok(hints.some(({ left, take }) => left - take === 1), 'the last hint leaves the computer one coin');
+      await page.waitForFunction(() => !document.getElementById('review').hidden, { timeout: patience });
+      assert.ok((await shown(page, '#strategy')).startsWith('With at most 3 a turn and the last coin losing,' +
+        ' the player to move loses from one more than the multiples of 4: '));
+      await done();
+    });
+
+    test('a take of the whole pile is reviewed and flown with all its coins', async () => {
+      const { page, done } = await open();
+      await typeKeys(page, 'n\r3\rp\r');
+      await nextTake(page, -1);
+      // Flights held where they are, so that they can be counted however busy the machine is.
+      await page.evaluate(() => {
+        const animate = Element.prototype.animate;
+        Element.prototype.animate = function held(...options) {
+          const animation = animate.apply(this, options);
+          animation.pause();
+          return animation;
+        };
+      });
+      await typeKeys(page, '3\r');
+      await page.waitForFunction(() => !document.getElementById('review').hidden, { timeout: patience });
+      assert.deepEqual(await page.$$eval('#your-takes li', (items) => items.map((item) => item.textContent)),
+        ['3 coins, you took 3: kept the win']);
+      assert.equal(await page.$$eval('#pile [data-to="you"]', (flying) => flying.length), 3);
       await done();
     });
 
@@ -142,8 +184,11 @@ for (const [name, options] of Object.entries(browserOptions())) {
       await nextTake(page, -1);
       await typeKeys(page, '2\r');
       await page.waitForFunction(() => !document.getElementById('review').hidden, { timeout: patience });
-      assert.deepEqual(await page.$$eval('#your-takes li', (items) => items.map((item) => item.textContent)),
-        ['5 coins, you took 2: lost the win (take 1 would have kept it)']);
+      const review = () => page.$$eval('#your-takes li', (items) => items.map((item) => [item.className,
+        item.textContent]));
+      assert.deepEqual(await review(),
+        [['lost', '5 coins, you took 2: lost the win (take 1 would have kept it)']]);
+      assert.equal(await shown(page, '#review-summary'), 'Your takes: 1 lost it');
       assert.equal(await shown(page, '#score'), 'You 0 · Computer 1');
       assert.match(await shown(page, '#strategy'), /the player to move loses from the multiples of 4/);
       // Three coins at most 1: every take is forced, and the player takes the last.
@@ -154,8 +199,9 @@ for (const [name, options] of Object.entries(browserOptions())) {
       await nextTake(page, 3);
       await typeKeys(page, '1\r');
       await page.waitForFunction(() => !document.getElementById('review').hidden, { timeout: patience });
-      assert.deepEqual(await page.$$eval('#your-takes li', (items) => items.map((item) => item.textContent)),
-        ['3 coins, you took 1: kept the win', '1 coin, you took 1: kept the win']);
+      assert.deepEqual(await review(),
+        [['kept', '3 coins, you took 1: kept the win'], ['kept', '1 coin, you took 1: kept the win']]);
+      assert.equal(await shown(page, '#review-summary'), 'Your takes: 2 kept the win');
       assert.equal(await shown(page, '#score'), 'You 1 · Computer 1');
       await page.evaluate(axeSource);
       const { violations } = await page.evaluate(() => window.axe.run('#coach'));

@@ -28,6 +28,12 @@ const yourTake = (coins) => ({
   takes: ['Take 1', 'Take 2', 'Take 3'],
 });
 
+// The terminal's row at its cursor, as text.
+const cursorRow = (page) => page.evaluate(() => {
+  const buffer = window.term.buffer.active;
+  return buffer.getLine(buffer.baseY + buffer.cursorY).translateToString(true);
+});
+
 const browsers = browserOptions();
 let server;
 before(async () => {
@@ -477,14 +483,39 @@ describe('the site', { concurrency: true }, () => {
         await waitForScreen(page, menuScreen());
         // CSI 6 n would make the terminal type a cursor report into the game; CSI 8 m would hide what follows.
         await pasteKeys(page, '\u009b6n\u009b8m');
+        // A cursor report would be typed as the echo is shown, so before the key typed after it.
+        await typeKeys(page, 'Z');
         await page.waitForFunction(() => {
           const buffer = window.term.buffer.active;
-          return buffer.getLine(buffer.baseY + buffer.cursorY).translateToString(true) === 'M-^[6nM-^[8m';
+          return buffer.getLine(buffer.baseY + buffer.cursorY).translateToString(true).endsWith('Z');
         }, { timeout: patience });
-        await new Promise((resolve) => setTimeout(resolve, 300));
+        assert.equal(await cursorRow(page), 'M-^[6nM-^[8mZ', 'no cursor report was typed');
         const reports = (await screenRows(page)).filter((row) => /\d;\d+R/.test(row));
         assert.deepEqual(reports, [], 'no cursor report was typed');
         assert.equal(await hiddenCells(page), 0);
+        await close(page);
+      });
+
+      // The echo is the terminal's UTF-8: a character led by the byte C2, as C1 controls are, is
+      // still itself; so is one of two UTF-16 units where a paste is cut into pieces of 4,096.
+      test('a pound and a degree sign typed, and an emoji pasted at the cut of a piece, are echoed whole',
+        async () => {
+        const page = await open();
+        await waitForScreen(page, menuScreen());
+        await typeKeys(page, '£°');
+        await page.waitForFunction(() => {
+          const buffer = window.term.buffer.active;
+          return buffer.getLine(buffer.baseY + buffer.cursorY).translateToString(true).length === 2;
+        }, { timeout: patience });
+        assert.equal(await cursorRow(page), '£°');
+        // Blanks, which the menu skips: 4,095 of them, and the emoji's two units at 4,095 and 4,096.
+        await typeKeys(page, '\x15');
+        await pasteKeys(page, ' '.repeat(4095) + '\u{1f600}');
+        await page.waitForFunction(() => {
+          const buffer = window.term.buffer.active;
+          return buffer.getLine(buffer.baseY + buffer.cursorY).translateToString(true).trim().length > 0;
+        }, { timeout: patience });
+        assert.equal((await cursorRow(page)).trim(), '\u{1f600}');
         await close(page);
       });
 
