@@ -33,8 +33,18 @@ budget=${#cores[@]}
 logs=build-ci/logs
 rm -rf build-ci
 mkdir -p "$logs"
-# What npm downloads and Zig builds stays in the clone, so that CI writes nowhere else.
-export npm_config_cache=$PWD/build-ci/cache/npm ZIG_GLOBAL_CACHE_DIR=$PWD/build-ci/cache/zig
+# What npm downloads and Zig builds (its C and C++ libraries for each target) is kept in the
+# temporary folder for the next run on this machine: it only saves time, and CI writes nothing
+# outside the clone and that folder.
+cache=${TMPDIR:-/tmp}/lastcoin-ci-cache-$(id -u)
+export npm_config_cache=$cache/npm ZIG_GLOBAL_CACHE_DIR=$cache/zig
+# The tools' own files (the browsers' profiles and caches, rpm's database) go to a home in the
+# clone, which has the user's settings for npm and git.
+home=$PWD/build-ci/home
+mkdir -p "$home"
+for file in .npmrc .gitconfig; do [ ! -f "$HOME/$file" ] || cp "$HOME/$file" "$home/"; done
+export HOME=$home
+unset XDG_CACHE_HOME XDG_CONFIG_HOME XDG_DATA_HOME XDG_STATE_HOME
 
 # The stages, as "name width: needs", in the order they are started: a stage starts once every
 # stage it needs has passed (and is skipped, with the reason, once one has not), and once its
@@ -58,7 +68,7 @@ stages=(
   "aarch64 2:"
   "s390x 2:"
   "i686 2:"
-  "fuzz 2:"
+  "fuzz 1:"
   "ninja 2:"
   "without-gtest 2:"
   "lighthouse 1: web"
@@ -242,10 +252,10 @@ stage_browsers() {
     xvfb-run -a node --test --test-reporter=tap --test-concurrency="$(((jobs + 1) / 2))" web/test/*.test.mjs
 }
 
-# Lighthouse's scores on a phone and on a desktop, median of three: its audits held, its timings
-# only told (the bench judges those).
+# Lighthouse's scores on a phone and on a desktop: its audits held, its timings only told (the
+# bench judges those), so one run of each tells all.
 stage_lighthouse() {
-  node web/test/lighthouse.mjs build-web/site 3 --check
+  node web/test/lighthouse.mjs build-web/site 1 --check
   summary "$(grep -E '^(mobile|desktop): ' "$logs/lighthouse.log" | sed 's/ ([^)]*)//g' | paste -sd '|' |
     sed 's/|/ · /')"
 }
