@@ -55,6 +55,10 @@ function(fortify_definition result)
   if(given_flags MATCHES "_FORTIFY_SOURCE")
     return()
   endif()
+  # It needs an optimised build: unoptimised, the C library leaves it out with a warning.
+  if(NOT given_flags MATCHES "(^| )-O([1-3sgz]|fast)?( |$)")
+    return()
+  endif()
   set(CMAKE_REQUIRED_FLAGS "${CMAKE_REQUIRED_FLAGS} -O2")
   check_cxx_source_compiles("#include <cstdio>
 #ifdef _FORTIFY_SOURCE

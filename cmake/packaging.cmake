@@ -62,7 +62,10 @@ set(CPACK_RPM_CHANGELOG_FILE ${CMAKE_CURRENT_BINARY_DIR}/rpm-changelog)
 set(docs ${CMAKE_INSTALL_FULL_DOCDIR})
 # The system owns the manual's directories.
 set(CPACK_RPM_EXCLUDE_FROM_AUTO_FILELIST_ADDITION ${CMAKE_INSTALL_FULL_MANDIR} ${CMAKE_INSTALL_FULL_MANDIR}/man6)
-set(CPACK_RPM_USER_FILELIST "%doc ${docs}/README.md" "%doc ${docs}/NEWS.md" "%license ${docs}/LICENSE")
+set(CPACK_RPM_USER_FILELIST "%doc ${docs}/README.md" "%doc ${docs}/NEWS.md")
+if(LASTCOIN_INSTALL_LICENSE)
+  list(APPEND CPACK_RPM_USER_FILELIST "%license ${docs}/LICENSE")
+endif()
 # The same RPM from any machine at any time: the build host's name and the time come from
 # the release, and no build-id links point into a debug package that is never made. cpack has
 # stripped the program and the manual page is compressed already, so rpmbuild's own steps for

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # Makes the release twice, from two clones of the last commit that differ in path, umask, time
-# zone, locale and user (the second as uid 65534), the second without a network, and checks
+# zone, locale, user (the second as uid 65534) and git settings, the second without a network, and checks
 # that both give the same bytes; given the clone of a release already made from the last commit,
 # it makes only the second. Then checks its files as their users would: the Debian package
 # with lintian and hardening-check, the RPM with rpmlint and by playing it installed, the
@@ -29,7 +29,10 @@ release() { # clone dir, umask, time zone, locale, then what the release runs un
 }
 # The first fills npm's cache, from which the second builds the site offline.
 [ $# -gt 1 ] || release "$first" 022 UTC C.UTF-8 env
-release "$work/second/deeper" 002 Pacific/Kiritimati POSIX unshare -n --user --map-user=65534 --map-group=65534
+# The second's user has git settings that would change the source as git gives it: modes, line ends.
+printf '[tar]\n\tumask = 0022\n[core]\n\tautocrlf = input\n' >"$work/gitconfig"
+GIT_CONFIG_GLOBAL=$work/gitconfig release "$work/second/deeper" 002 Pacific/Kiritimati POSIX \
+  unshare -n --user --map-user=65534 --map-group=65534
 dist=$first/dist
 if ! cmp "$dist/SHA256SUMS" "$work/second/deeper/dist/SHA256SUMS"; then
   diff "$dist/SHA256SUMS" "$work/second/deeper/dist/SHA256SUMS"
@@ -90,8 +93,29 @@ has "$(unzip -p "$dist"/lastcoin-*-windows-x86_64.zip '*/NOTICES.txt')" \
 unzip -p "$dist"/lastcoin-*-site.zip '*/NOTICES.txt' >"$work/NOTICES.txt"
 python3 -c 'import sys; sys.exit(open(sys.argv[1]).read() not in open(sys.argv[2]).read())' "$work/NOTICES.txt" \
   "$dist"/lastcoin-*[0-9].html || { echo "the single-file page lacks the site's notices"; exit 1; }
-has "$(cat "$dist"/lastcoin-*-buildinfo.txt)" \
-  "^commit: $(git rev-parse HEAD)$" '^  g\+\+-12 ' '^  emscripten ' '^  xterm-pty '
+buildinfo=$(cat "$dist"/lastcoin-*-buildinfo.txt)
+has "$buildinfo" "^commit: $(git rev-parse HEAD)$" '^on: .+, [a-z0-9]+$' '^  xterm-pty '
+# The build record names the package of every program and library the release ran: the builds'
+# tools as their CMake caches found them, what Emscripten and cpack run, git, gzip and Node.js; and
+# the Python that ran, wherever it came from.
+owner() { # file
+  local path
+  path=$(realpath "$1")
+  dpkg -S "$path" 2>/dev/null || dpkg -S "/${path#/usr/}" 2>/dev/null || true
+}
+mapfile -t ran < <(sed -n 's/^[A-Za-z_]*:FILEPATH=\(\/usr\/.*\)$/\1/p' "$first"/build-release/source/build-*/CMakeCache.txt |
+  sort -u)
+ran+=("$(em-config LLVM_ROOT)/clang" "$(em-config LLVM_ROOT)/wasm-ld" "$(em-config BINARYEN_ROOT)/bin/wasm-opt")
+ran+=("$(command -v git)" "$(command -v gzip)" "$(command -v node)")
+mapfile -t -O ${#ran[@]} ran < <(ldd "$(command -v cpack)" | sed -n 's/.*=> \(\/[^ ]*\) .*/\1/p' | grep -E 'archive|libz\.')
+for file in "${ran[@]}"; do
+  [ -f "$file" ] || continue
+  package=$(owner "$file" | head -n 1 | cut -d: -f1 | cut -d, -f1)
+  [ -n "$package" ] || { echo "no Debian package holds $file"; exit 1; }
+  has "$buildinfo" "^  ${package//+/\\+} "
+done
+has "$buildinfo" "^Python $(python3 -c 'import sys; print(sys.version.split()[0])') "
+echo "the build record names the packages of the ${#ran[@]} programs and libraries the release ran, and its Python"
 site=$(unzip -Z1 "$dist"/lastcoin-*-site.zip)
 has "$site" '^lastcoin-[0-9.]+-site/index\.html$' '^lastcoin-[0-9.]+-site/lastcoin\.wasm$' \
   '^lastcoin-[0-9.]+-site/sw\.js$'

@@ -16,7 +16,11 @@ export SOURCE_DATE_EPOCH
 work=build-release
 rm -rf dist "$work"
 mkdir -p dist "$work/source"
-git archive --format=tar HEAD | tar -x -C "$work/source"
+# The commit's files as git's defaults give them, whatever the user's settings: modes, line ends
+# and attributes.
+archive() { git -c tar.umask=0002 -c core.autocrlf=false -c core.eol=lf -c core.attributesFile=/dev/null \
+  archive --format=tar "$@" HEAD; }
+archive | tar -x -C "$work/source"
 
 # Runs a step in the exported source, its output in its log, which is shown when it fails.
 step() { # name, then the command
@@ -58,21 +62,27 @@ wait
 built=$work/source
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$built/build-pkg/CMakeCache.txt")
 name=lastcoin-$version
-git archive --format=tar --prefix="$name/" HEAD | gzip -9n >"dist/$name.tar.gz"
+archive --prefix="$name/" | gzip -9n >"dist/$name.tar.gz"
 cp "$built"/build-pkg/*.deb "$built"/build-tarball/*.tar.gz "$built"/build-arm64/*.deb \
   "$built"/build-arm64/*.tar.gz "$built"/build-rpm/*.rpm "$built"/build-win/*.zip "$built"/build-web/*.zip dist/
 cp "$built/build-web/lastcoin.html" "dist/$name.html"
 python3 scripts/sort-archives.py dist/*.zip dist/*-Linux-*.tar.gz
 
-# What made the release, so that anyone can remake it with the same tools and compare.
+# What made the release, so that anyone can remake it with the same tools and compare: the
+# Debian packages of every program and library that shapes a release file (check-release.sh holds
+# this list to what the builds ran), Node.js's among them, and the npm packages.
+tools=(cmake make g++-12 gcc-12 libc6-dev libstdc++-12-dev binutils binutils-x86-64-linux-gnu dpkg-dev fakeroot
+  rpm g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix mingw-w64-x86-64-dev binutils-mingw-w64-x86-64
+  emscripten clang-14 lld-14 llvm-14 llvm binaryen gzip groff-base git libarchive13 zlib1g nodejs)
 {
   echo "lastcoin $version"
   echo "commit: $(git rev-parse HEAD)"
   committed=$(date -u -d "@$SOURCE_DATE_EPOCH" +%Y-%m-%dT%H:%M:%SZ)
   echo "date: $committed (SOURCE_DATE_EPOCH=$SOURCE_DATE_EPOCH, the commit's)"
   echo "Debian packages:"
-  dpkg-query -W -f='  ${Package} ${Version}\n' cmake g++-12 libc6-dev libstdc++-12-dev binutils dpkg-dev \
-    fakeroot rpm g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev emscripten llvm gzip python3 groff-base
+  echo "on: $(sed -n 's/^PRETTY_NAME="\(.*\)"$/\1/p' /etc/os-release), $(dpkg --print-architecture)"
+  dpkg-query -W -f='  ${Package} ${Version}\n' "${tools[@]}"
+  python3 -c 'import sys; print(f"Python {sys.version.split()[0]} ({sys.executable})")'
   echo "Node.js $(node --version), npm $(npm --version); npm packages, as the lockfiles pin them" \
     "(Zig's builds the tarballs and arm64):"
   python3 -c 'import json, sys
