@@ -47,9 +47,9 @@ export HOME=$home
 unset XDG_CACHE_HOME XDG_CONFIG_HOME XDG_DATA_HOME XDG_STATE_HOME
 
 # The stages, as "name width: needs", in the order they are started: a stage starts once every
-# stage it needs has passed (and is skipped, with the reason, once one has not), and once its
-# width of jobs (at most the budget) is free; none starts before an earlier one that waits only
-# for jobs. Each is the function stage_NAME. The longest chains come first, so that a machine
+# stage it needs has passed (and is skipped, with the reason, once one has not), and once half its
+# width of jobs is free, given up to its width (at most the budget); none starts before an
+# earlier one that waits only for jobs. Each is the function stage_NAME. The longest chains come first, so that a machine
 # with many cores finishes them soonest.
 stages=(
   "lint 1:"
@@ -319,7 +319,7 @@ start() { # name
   local name=$1 core given=()
   state[$name]=running
   began[$name]=$SECONDS
-  share[$name]=${width[$name]}
+  share[$name]=$((width[$name] < free ? width[$name] : free))
   for core in "${cores[@]}"; do
     if [ ${#given[@]} -lt "${share[$name]}" ] && [ -z "${owner[core]}" ]; then
       owner[core]=$name
@@ -404,7 +404,7 @@ schedule() {
       esac
     done
     if [ "$ready" = yes ] && [ "$full" = no ]; then
-      if [ "${width[$name]}" -le "$free" ]; then start "$name"; else full=yes; fi
+      if [ $(((width[$name] + 1) / 2)) -le "$free" ]; then start "$name"; else full=yes; fi
     fi
   done
   return 0
