@@ -315,11 +315,11 @@ all_passed=0 all_failed=0 all_skipped=0 failed_stages=() counts=()
 owner=()
 for core in "${cores[@]}"; do owner[core]=""; done
 
-start() { # name
+start() { # name, jobs
   local name=$1 core given=()
   state[$name]=running
   began[$name]=$SECONDS
-  share[$name]=$((width[$name] < free ? width[$name] : free))
+  share[$name]=$2
   for core in "${cores[@]}"; do
     if [ ${#given[@]} -lt "${share[$name]}" ] && [ -z "${owner[core]}" ]; then
       owner[core]=$name
@@ -385,9 +385,10 @@ report() { # name, status
 }
 
 # Starts, in order, every waiting stage whose needs have passed while its jobs are free, until
-# one has to wait for jobs; skips those with a need that has not passed.
+# one has to wait for jobs; skips those with a need that has not passed. A stage whose needs are
+# still running keeps its width free for itself, from the stages after it.
 schedule() {
-  local name need ready full=no
+  local name need ready full=no avail=$free
   for name in "${order[@]}"; do
     [ "${state[$name]}" = waiting ] || continue
     ready=yes
@@ -403,8 +404,15 @@ schedule() {
         *) ready=later ;;
       esac
     done
-    if [ "$ready" = yes ] && [ "$full" = no ]; then
-      if [ $(((width[$name] + 1) / 2)) -le "$free" ]; then start "$name"; else full=yes; fi
+    if [ "$ready" = later ]; then
+      avail=$((avail > width[$name] ? avail - width[$name] : 0))
+    elif [ "$ready" = yes ] && [ "$full" = no ]; then
+      if [ $(((width[$name] + 1) / 2)) -le "$avail" ]; then
+        start "$name" $((width[$name] < avail ? width[$name] : avail))
+        avail=$((avail - share[$name]))
+      else
+        full=yes
+      fi
     fi
   done
   return 0
