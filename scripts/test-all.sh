@@ -38,13 +38,14 @@ mkdir -p "$logs"
 # outside the clone and that folder.
 cache=${TMPDIR:-/tmp}/lastcoin-ci-cache-$(id -u)
 export npm_config_cache=$cache/npm ZIG_GLOBAL_CACHE_DIR=$cache/zig
-# The tools' own files (the browsers' profiles and caches, rpm's database) go to a home in the
-# clone, which has the user's settings for npm and git.
+# The tools' own files (the browsers' profiles and caches, Mesa's shaders, rpm's database) go to a
+# home in the clone, which has the user's settings for npm and git; Mesa finds the cache by
+# XDG_CACHE_HOME, not HOME.
 home=$PWD/build-ci/home
 mkdir -p "$home"
 for file in .npmrc .gitconfig; do [ ! -f "$HOME/$file" ] || cp "$HOME/$file" "$home/"; done
-export HOME=$home
-unset XDG_CACHE_HOME XDG_CONFIG_HOME XDG_DATA_HOME XDG_STATE_HOME
+export HOME=$home XDG_CACHE_HOME=$home/.cache XDG_CONFIG_HOME=$home/.config XDG_DATA_HOME=$home/.local/share \
+  XDG_STATE_HOME=$home/.local/state
 
 # The stages, as "name width: needs", in the order they are started: a stage starts once every
 # stage it needs has passed (and is skipped, with the reason, once one has not), and once half its
@@ -244,12 +245,16 @@ stage_readme() {
   summary "$(sed -n 's/^README: //p' "$logs/readme.log")"
 }
 
-# Chromium (as a desktop and as phones), Firefox, and WebKit, which needs a display.
+# Chromium (as a desktop and as phones), Firefox, and WebKit, which needs a display. The X server
+# keeps the keymaps it compiles in /var/lib/xkb when it may: as root, that is a folder of its own.
 stage_browsers() {
+  local private_xkb=()
+  [ "$(id -u)" -ne 0 ] || private_xkb=(unshare --mount sh -c 'mount -t tmpfs xkb /var/lib/xkb && exec "$@"' sh)
   LASTCOIN_SITE="$PWD/build-web/site" LASTCOIN_SINGLE_FILE="$PWD/build-web/lastcoin.html" \
     LASTCOIN_NATIVE="$PWD/build-ci/gcc/lastcoin" \
     LASTCOIN_TRANSCRIPT="$PWD/build-ci/gcc/tests/lastcoin_transcript" \
-    xvfb-run -a node --test --test-reporter=tap --test-concurrency="$(((jobs + 1) / 2))" web/test/*.test.mjs
+    "${private_xkb[@]}" xvfb-run -a node --test --test-reporter=tap --test-concurrency="$(((jobs + 1) / 2))" \
+    web/test/*.test.mjs
 }
 
 # Lighthouse's scores on a phone and on a desktop: its audits held, its timings only told (the
