@@ -458,7 +458,16 @@ describe('the site as an app', { concurrency: true }, () => {
       const { origin, stop } = await served();
       const { page, problems, done } = await freshPage(browser);
       let stalling = true;
-      await page.evaluateOnNewDocument((seconds) => { window.lastcoinStallSeconds = seconds; }, stallSeconds);
+      await page.evaluateOnNewDocument((seconds) => {
+        window.lastcoinStallSeconds = seconds;
+        // What the loading line says as the page is parsed, before any timer of the page can run.
+        new MutationObserver((changes, observer) => {
+          const loading = document.getElementById('loading');
+          if (!loading?.textContent) return;
+          window.loadingShown = loading.textContent;
+          observer.disconnect();
+        }).observe(document, { childList: true, subtree: true });
+      }, stallSeconds);
       await page.setRequestInterception(true);
       page.on('request', (request) => {
         if (!(request.url().endsWith('.wasm') && stalling)) request.continue();
@@ -469,9 +478,9 @@ describe('the site as an app', { concurrency: true }, () => {
 
     test('a download that stalls is given up with a message, and Enter fetches it again', async () => {
       const { page, problems, done, stop, release } = await stalledDownload(1);
-      assert.equal(await page.$eval('#loading', (loading) => loading.textContent), 'Loading lastcoin...');
       const failed = 'lastcoin could not run: lastcoin.wasm: nothing came for 1 s';
       await waitForScreen(page, [failed, ended(1)]);
+      assert.equal(await page.evaluate(() => window.loadingShown), 'Loading lastcoin...');
       release();
       await typeKeys(page, '\r');
       await waitForScreen(page, [failed, ended(1), '', ...menuScreen()]);
