@@ -438,14 +438,16 @@ describe('the site as an app', { concurrency: true }, () => {
       fs.appendFileSync(path.join(copy, 'xterm-pty.js'), '\n// another version\n');
       const { origin, stop } = await served(copy);
       const { page, problems, done } = await freshPage(browser);
-      let loads = 0;
-      page.on('framenavigated', (frame) => { loads += frame === page.mainFrame() ? 1 : 0; });
+      // Counted by each load itself: Firefox does not tell every reload as a navigation.
+      await page.evaluateOnNewDocument(() => {
+        sessionStorage.setItem('test-loads', String(Number(sessionStorage.getItem('test-loads')) + 1));
+      });
       await page.goto(origin + '/');
       const said = 'lastcoin could not load xterm-pty.js: it is the file of another version of lastcoin.' +
         ' Try again';
       await page.waitForFunction((text) => performance.getEntriesByType('navigation')[0].type === 'reload'
         && document.getElementById('loading')?.textContent === text, { timeout: patience }, said);
-      assert.equal(loads, 2);
+      assert.equal(await page.evaluate(() => sessionStorage.getItem('test-loads')), '2');
       await done();
       await stop();
       fs.rmSync(copy, { recursive: true });
