@@ -93,16 +93,29 @@ stage_lint() {
     "pyflakes on ${#python[@]}, cmake-lint on ${#listfiles[@]}"
 }
 
-# A configure without GoogleTest leaves the tests out and still builds the game.
+# A configure without GoogleTest leaves the tests out and still builds the game; a packager's
+# options and flags do what they say.
 stage_without_gtest() {
-  cmake -S . -B build-ci/no-gtest -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON | tee build-ci/no-gtest.log
-  grep -q 'GoogleTest not found: the tests are left out' build-ci/no-gtest.log
-  # Given no build type and no flags, the build is optimised.
+  cmake -S . -B build-ci/no-gtest -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON -DLASTCOIN_INSTALL_LICENSE=OFF \
+    -DCMAKE_EXPORT_COMPILE_COMMANDS=ON | tee build-ci/no-gtest.log
+  grep -q 'GoogleTest not found.*: the tests are left out' build-ci/no-gtest.log
+  # Given no build type and no flags, the build is optimised, and fortified.
   grep -qx 'CMAKE_BUILD_TYPE:STRING=Release' build-ci/no-gtest/CMakeCache.txt
+  grep -q _FORTIFY_SOURCE build-ci/no-gtest/compile_commands.json
   cmake --build build-ci/no-gtest
   test -x build-ci/no-gtest/lastcoin
   test ! -e build-ci/no-gtest/tests
-  summary "the game built, the tests left out with their message"
+  cmake --install build-ci/no-gtest --prefix "$PWD/build-ci/no-gtest-install" >/dev/null
+  test -e build-ci/no-gtest-install/share/doc/lastcoin/README.md
+  test ! -e build-ci/no-gtest-install/share/doc/lastcoin/LICENSE
+  # Flags that do not optimise get no _FORTIFY_SOURCE, which the C library would only warn about.
+  CXXFLAGS=-g cmake -S . -B build-ci/unoptimised -DBUILD_TESTING=OFF -DCMAKE_EXPORT_COMPILE_COMMANDS=ON >/dev/null
+  if grep -q _FORTIFY_SOURCE build-ci/unoptimised/compile_commands.json; then
+    echo "_FORTIFY_SOURCE in a build without optimisation"
+    return 1
+  fi
+  summary "the game built, the tests left out with their message; the licence left out of the install;" \
+    "fortified only where optimised"
 }
 
 # clang++ with every test, then clang-tidy and cppcheck on every file the build compiles.
@@ -124,9 +137,13 @@ print("\n".join(sorted({e["file"] for e in json.load(open(sys.argv[1]))})))' "$d
 # for it: LLVM's libc++ (macOS, the BSDs); other processors' Linux, the tests under emulation; macOS,
 # compiled and linked only; musl, with Zig's libc++ too.
 stage_libc++() {
-  cmake --workflow --preset ci-libcxx
-  grep -q 'libc++.so' <(ldd build-ci/ci-libcxx/lastcoin)
-  summary "clang++ with libc++"
+  # The plain commands, as a porter gives them libc++ where the system's GoogleTest is libstdc++'s.
+  CXX=clang++ CXXFLAGS=-stdlib=libc++ cmake -S . -B build-ci/libcxx | tee build-ci/libcxx.log
+  grep -q "building it from /usr/src/googletest" build-ci/libcxx.log
+  cmake --build build-ci/libcxx
+  ctest --test-dir build-ci/libcxx --no-tests=error --output-on-failure
+  grep -q 'libc++.so' <(ldd build-ci/libcxx/lastcoin)
+  summary "the plain commands with clang++ and libc++, GoogleTest built from its sources"
 }
 
 stage_aarch64() {
@@ -221,14 +238,19 @@ stage_web() {
 }
 
 # One build with Ninja for each toolchain, beside the default generator's (ci-clang's is Ninja).
+# Ninja for the game, the Windows build and the site; the game's with its multi-config generator,
+# under which a plain ctest, given no configuration, runs every test.
 stage_ninja() {
-  local preset presets=(dev windows web)
+  local preset presets=(dev windows web) generator
   for preset in "${presets[@]}"; do
     echo "== $preset"
-    cmake --preset "$preset" -G Ninja -B "build-ci/ninja/$preset" >/dev/null
+    generator=Ninja
+    [ "$preset" != dev ] || generator="Ninja Multi-Config"
+    cmake --preset "$preset" -G "$generator" -B "build-ci/ninja/$preset" >/dev/null
     cmake --build "build-ci/ninja/$preset"
   done
-  summary "${presets[*]} built with Ninja"
+  ctest --test-dir build-ci/ninja/dev --no-tests=error
+  summary "${presets[*]} built with Ninja, dev's with Ninja Multi-Config and its tests run by a plain ctest"
 }
 
 # The release as the README makes it, then made once more by check-release.sh, which compares
