@@ -30,18 +30,29 @@ release() { # clone dir, umask, time zone, locale, then what the release runs un
 # The first fills npm's cache, from which the second builds the site offline.
 [ $# -gt 1 ] || release "$first" 022 UTC C.UTF-8 env
 # The second's user has git settings that would change the source as git gives it: modes, line ends.
+# It is made on a tmpfs of its own, whose folders have other sizes than ext4's, and only its dist is
+# kept; a user without the right to mount one gets it in a user namespace.
 printf '[tar]\n\tumask = 0022\n[core]\n\tautocrlf = input\n' >"$work/gitconfig"
-GIT_CONFIG_GLOBAL=$work/gitconfig release "$work/second/deeper" 002 Pacific/Kiritimati POSIX \
-  unshare -n --user --map-user=65534 --map-group=65534
+mkdir -p "$work/second" "$work/second-dist"
+as_root=()
+[ "$(id -u)" = 0 ] || as_root=(--user --map-root-user)
+export -f release
+# shellcheck disable=SC2016 # the inner shell expands them
+GIT_CONFIG_GLOBAL=$work/gitconfig unshare --mount "${as_root[@]}" bash -euo pipefail -c '
+  mount -t tmpfs lastcoin-release "$1/second"
+  release "$1/second/deeper" 002 Pacific/Kiritimati POSIX unshare -n --user --map-user=65534 --map-group=65534
+  cp "$1"/second/deeper/dist/* "$1/second-dist"' - "$work"
+kinds="$(stat -f -c %T "$first") and tmpfs"
+[ "$kinds" != "tmpfs and tmpfs" ] || kinds="tmpfs both: the first's clone is on one too, so the kinds were not compared"
 dist=$first/dist
-if ! cmp "$dist/SHA256SUMS" "$work/second/deeper/dist/SHA256SUMS"; then
-  diff "$dist/SHA256SUMS" "$work/second/deeper/dist/SHA256SUMS"
+if ! cmp "$dist/SHA256SUMS" "$work/second-dist/SHA256SUMS"; then
+  diff "$dist/SHA256SUMS" "$work/second-dist/SHA256SUMS"
   echo "The two releases differ"
   exit 1
 fi
 (cd "$dist" && sha256sum -c --quiet SHA256SUMS)
 cat "$dist/SHA256SUMS"
-echo "release: $(wc -l <"$dist/SHA256SUMS") files, the same from both clones"
+echo "release: $(wc -l <"$dist/SHA256SUMS") files, the same from both clones (on $kinds)"
 
 # cpack's archives list their entries in name order: in the order a file system lists a folder,
 # they would differ from one file system to the next.

@@ -67,6 +67,7 @@ cp "$built"/build-pkg/*.deb "$built"/build-tarball/*.tar.gz "$built"/build-arm64
   "$built"/build-arm64/*.tar.gz "$built"/build-rpm/*.rpm "$built"/build-win/*.zip "$built"/build-web/*.zip dist/
 cp "$built/build-web/lastcoin.html" "dist/$name.html"
 python3 scripts/sort-archives.py dist/*.zip dist/*-Linux-*.tar.gz
+python3 scripts/deb-installed-size.py dist/*.deb
 
 # What made the release, so that anyone can remake it with the same tools and compare: the
 # Debian packages of every program and library that shapes a release file (check-release.sh holds
