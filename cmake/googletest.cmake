@@ -18,16 +18,14 @@ else()
     CMAKE_FLAGS -DCMAKE_CXX_COMPILER=${CMAKE_CXX_COMPILER} -DCMAKE_CXX_FLAGS=${CMAKE_CXX_FLAGS}
       -DCMAKE_EXE_LINKER_FLAGS=${CMAKE_EXE_LINKER_FLAGS} -DCMAKE_BUILD_TYPE=${CMAKE_BUILD_TYPE}
       -DCMAKE_PREFIX_PATH=${prefixes} -DGTest_DIR=${GTest_DIR})
+  set(gtest_source "")
   if(LASTCOIN_SYSTEM_GTEST_LINKS)
-    find_package(GTest REQUIRED)
-    set(lastcoin_googletest ON)
-    set(gtest_source "")
+    find_package(GTest)
+    set(lastcoin_googletest ${GTest_FOUND})
   elseif(EXISTS ${debian_gtest_source}/CMakeLists.txt)
-    message(STATUS "This system's GoogleTest does not link with ${CMAKE_CXX_COMPILER} and these flags: "
+    message(STATUS "No installed GoogleTest links with ${CMAKE_CXX_COMPILER} and these flags: "
       "building it from ${debian_gtest_source}")
     set(gtest_source ${debian_gtest_source})
-  else()
-    set(gtest_source "")
   endif()
 endif()
 
