@@ -29,7 +29,7 @@ if command -v strace >/dev/null; then
   echo "writes by lastcoin: $writes"
 fi
 echo "session of 10,000 turns: ${session_us} us; floor ${floor_us} us;" \
-  "ratio $(ratio "$session_us" "$floor_us") (goal <= 1.5)"
+  "ratio $(ratio "$session_us" "$floor_us") (goal <= 1.2)"
 echo "start to quit: ${quit_us} us; minimal program ${menu_us} us;" \
   "ratio $(ratio "$quit_us" "$menu_us") (goal <= 1.2)"
 echo "peak memory: ${quit_kb} KiB; minimal program ${menu_kb} KiB;" \

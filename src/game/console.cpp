@@ -7,6 +7,11 @@
 #include <iostream>
 #include <string>
 #include <system_error>
+// write(2) where the system has it; the C stream where it has not (MSVC's runtime).
+#if __has_include(<unistd.h>)
+#include <unistd.h>
+#define LASTCOIN_HAS_WRITE 1
+#endif
 
 namespace lastcoin {
 
@@ -176,7 +181,53 @@ int skipToken(std::streambuf& in, int ch)
     return ch;
 }
 
+#ifdef LASTCOIN_HAS_WRITE
+// All of it in one write, unless the system takes less or a signal interrupts it.
+bool writeAll(std::FILE* file, const char* text, size_t count)
+{
+    const int fd = fileno(file);
+    while (count > 0) {
+        // count is at most the buffer's size, which Windows' write takes as an unsigned int.
+        const auto written = write(fd, text, static_cast<unsigned>(count));
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return false;
+        text += written;
+        count -= static_cast<size_t>(written);
+    }
+    return true;
+}
+#else
+bool writeAll(std::FILE* file, const char* text, size_t count)
+{
+    return std::fwrite(text, 1, count, file) == count;
+}
+#endif
+
 } // namespace
+
+OutputBuffer::OutputBuffer(std::FILE* file) : file_(file), held_()
+{
+    std::setvbuf(file_, nullptr, _IONBF, 0);
+    setp(held_, held_ + sizeof held_);
+}
+
+OutputBuffer::int_type OutputBuffer::overflow(int_type ch)
+{
+    if (sync() != 0)
+        return Traits::eof();
+    if (!isEnd(ch))
+        sputc(Traits::to_char_type(ch));
+    return Traits::not_eof(ch);
+}
+
+int OutputBuffer::sync()
+{
+    const auto count = static_cast<size_t>(pptr() - pbase());
+    setp(held_, held_ + sizeof held_);
+    return writeAll(file_, held_, count) ? 0 : -1;
+}
 
 void openSession()
 {

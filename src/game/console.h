@@ -1,7 +1,26 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <cstdio>
+#include <streambuf>
+
 namespace lastcoin {
+
+// The program's standard output: what is written gathers here, and each flush (the dialogue
+// flushes at every line end and before every read) leaves in one write, without the C++ and C
+// file buffers' work for each piece. A failed write fails the flush, with errno the write's.
+class OutputBuffer final : public std::streambuf {
+public:
+    explicit OutputBuffer(std::FILE* file);
+
+protected:
+    int_type overflow(int_type ch) override;
+    int sync() override;
+
+private:
+    std::FILE* file_;
+    char held_[4096];
+};
 
 // Reads from standard input as a stream of tokens, one byte at a time, so that
 // no line or token is ever held in memory. Each read flushes standard output first.

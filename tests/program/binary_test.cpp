@@ -77,6 +77,37 @@ TEST(Terminal, CtrlDEndsTheProgramAtTheMenuAndAtANumberPrompt)
     }
 }
 
+size_t lineEnds(const std::string& text)
+{
+    size_t count = 0;
+    for (size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at + 2))
+        ++count;
+    return count;
+}
+
+// Each line leaves in a write of its own as it ends, and a prompt in one more before the read:
+// a line held back until the program asks for more would reach the terminal late.
+TEST(Terminal, EachLineAndPromptReachesTheTerminalInAWriteOfItsOwn)
+{
+    SKIP_WITHOUT_A_TERMINAL();
+    if (const std::vector<std::string> command = programCommand(); command.size() > 1)
+        GTEST_SKIP() << "the program runs under " << command[0] << ", so /proc counts that program's writes";
+    Terminal t = startInTerminal(programCommand());
+    ASSERT_GT(t.pid, 0);
+    ASSERT_TRUE(waitFor(t, menuEnd));
+    ASSERT_TRUE(waitUntilReading(t.pid));
+    const long menuWrites = writesDone(t.pid);
+    EXPECT_EQ(menuWrites, static_cast<long>(lineEnds(t.screen))) << t.screen;
+
+    type(t, "p\n");
+    ASSERT_TRUE(waitFor(t, "1: User's turn: How many coins do you want to take?"));
+    ASSERT_TRUE(waitUntilReading(t.pid));
+    const std::string turn = t.screen.substr(t.screen.rfind("p\r\n") + 3);
+    EXPECT_EQ(writesDone(t.pid) - menuWrites, static_cast<long>(lineEnds(turn)) + 1) << turn;
+    type(t, "\x04");
+    EXPECT_EQ(waitForExit(t), 0);
+}
+
 TEST(Pipe, MemoryStaysFlatOnAHugeLineOfGarbage)
 {
     const ProcessResult quick = runProgram(programCommand(), {{"q"}});

@@ -143,13 +143,28 @@ bool waitUntilReading(pid_t pid, std::chrono::milliseconds patience)
     return false;
 }
 
-long readsDone(pid_t pid)
+namespace {
+
+// A count from the process's /proc/PID/io: "syscr:" for its reads, "syscw:" for its writes.
+long ioCount(pid_t pid, const std::string& name)
 {
     std::ifstream file("/proc/" + std::to_string(pid) + "/io");
     for (std::string field; file >> field;) {
         long count = 0;
-        if (field == "syscr:" && file >> count)
+        if (field == name && file >> count)
             return count;
     }
     return -1;
+}
+
+} // namespace
+
+long readsDone(pid_t pid)
+{
+    return ioCount(pid, "syscr:");
+}
+
+long writesDone(pid_t pid)
+{
+    return ioCount(pid, "syscw:");
 }

@@ -51,5 +51,6 @@ int waitForExit(Terminal& t);
 // Waits, up to the patience, until the process is blocked reading its standard input; false if it never is.
 bool waitUntilReading(pid_t pid, std::chrono::milliseconds patience = hangPatience());
 
-// The number of reads the process has made so far.
+// The number of reads, and of writes, the process has made so far; -1 once it is gone.
 long readsDone(pid_t pid);
+long writesDone(pid_t pid);
