@@ -86,24 +86,35 @@ size_t lineEnds(const std::string& text)
 }
 
 // Each line leaves in a write of its own as it ends, and a prompt in one more before the read:
-// a line held back until the program asks for more would reach the terminal late.
+// a line held back until the program asks for more would reach the terminal late. Counted from
+// one read to the next, as the process may write elsewhere as it starts (a sanitizer's runtime).
 TEST(Terminal, EachLineAndPromptReachesTheTerminalInAWriteOfItsOwn)
 {
     SKIP_WITHOUT_A_TERMINAL();
     if (const std::vector<std::string> command = programCommand(); command.size() > 1)
         GTEST_SKIP() << "the program runs under " << command[0] << ", so /proc counts that program's writes";
+    struct Step {
+        const char* keys;
+        std::string last; // what the program shows last before it reads again
+        long prompts;     // lines left open for the answer
+    };
+    const Step steps[] = {
+        {"w\n", menuEnd, 0},
+        {"p\n", "1: User's turn: How many coins do you want to take?", 1},
+    };
     Terminal t = startInTerminal(programCommand());
     ASSERT_GT(t.pid, 0);
     ASSERT_TRUE(waitFor(t, menuEnd));
-    ASSERT_TRUE(waitUntilReading(t.pid));
-    const long menuWrites = writesDone(t.pid);
-    EXPECT_EQ(menuWrites, static_cast<long>(lineEnds(t.screen))) << t.screen;
-
-    type(t, "p\n");
-    ASSERT_TRUE(waitFor(t, "1: User's turn: How many coins do you want to take?"));
-    ASSERT_TRUE(waitUntilReading(t.pid));
-    const std::string turn = t.screen.substr(t.screen.rfind("p\r\n") + 3);
-    EXPECT_EQ(writesDone(t.pid) - menuWrites, static_cast<long>(lineEnds(turn)) + 1) << turn;
+    for (const Step& step : steps) {
+        ASSERT_TRUE(waitUntilReading(t.pid));
+        const long before = writesDone(t.pid);
+        const size_t echoed = t.screen.size();
+        type(t, step.keys);
+        ASSERT_TRUE(waitFor(t, step.last));
+        ASSERT_TRUE(waitUntilReading(t.pid));
+        const std::string shown = t.screen.substr(t.screen.find("\r\n", echoed) + 2);
+        EXPECT_EQ(writesDone(t.pid) - before, static_cast<long>(lineEnds(shown)) + step.prompts) << shown;
+    }
     type(t, "\x04");
     EXPECT_EQ(waitForExit(t), 0);
 }
