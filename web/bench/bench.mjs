@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 // The site's weight and start-up time against its floor: the same terminal, alone, writing
 // the menu's text from JavaScript; how many loads a new version takes to show; and how long the
-// pile takes to draw. Goals: at most 175 KB gzipped in all, the menu visible at most 1.5 times as
-// late as the floor's, a new version shown by the second load, and a pile of any size drawn as
-// quickly as a small one.
+// pile takes to draw. Goals: a first visit at most 150 KB gzipped, the menu visible at most 1.3
+// times as late as the floor's, a new version shown by the second load, and a pile of any size
+// drawn as quickly as a small one.
 // Usage: node web/bench/bench.mjs SITE_DIR NATIVE_LASTCOIN [LOADS]
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
@@ -105,7 +105,8 @@ async function loadsToUpdate(browser) {
 
 // Milliseconds of script a draw of the pile takes, for a pile of the coins given, in Chromium: the
 // picture is made to draw again and again at two sizes in turn, Chromium's profiler counting the
-// time in its draw and what that calls. The goal: as quick for 2,147,483,647 coins as for 12.
+// time in pile.js and what it calls (its names are minified, so its draw is not told apart). The
+// goal: as quick for 2,147,483,647 coins as for 12.
 async function pileDrawTime(browser, coins, draws = 100) {
   const server = await serve(site);
   const { page, done } = await freshPage(browser);
@@ -135,8 +136,7 @@ async function pileDrawTime(browser, coins, draws = 100) {
   for (const node of profile.nodes) for (const child of node.children || []) parents.set(child, node.id);
   const inDraw = (id) => {
     for (let at = id; at !== undefined; at = parents.get(at)) {
-      const { functionName, url } = nodes.get(at).callFrame;
-      if (functionName === 'draw' && url.endsWith('/pile.js')) return true;
+      if (nodes.get(at).callFrame.url.endsWith('/pile.js')) return true;
     }
     return false;
   };
@@ -183,11 +183,10 @@ for (const [name, options] of Object.entries(browserOptions())) {
   const all = weight(site, files);
   console.log(`${name}: the page fetches ${page.fetched.join(', ')}`);
   // The worker then keeps every file of the site, so a first visit brings the whole folder.
-  console.log(`  the page: ${kilobytes(sent.raw)} raw, ${kilobytes(sent.gzipped)} gzipped; the first visit with` +
-    ` what the worker keeps, the whole folder: ${kilobytes(all.raw)} raw, ${kilobytes(all.gzipped)} gzipped` +
-    ' (goal <= 175 KB)');
+  console.log(`  the page: ${kilobytes(sent.raw)} raw, ${kilobytes(sent.gzipped)} gzipped (goal <= 150 KB);` +
+    ` with what the worker keeps, the whole folder: ${kilobytes(all.raw)} raw, ${kilobytes(all.gzipped)} gzipped`);
   console.log(`  menu visible after ${page.first.toFixed(0)} ms; floor ${bare.first.toFixed(0)} ms;` +
-    ` ratio ${(page.first / bare.first).toFixed(2)} (goal <= 1.5), median of ${loads} cold loads`);
+    ` ratio ${(page.first / bare.first).toFixed(2)} (goal <= 1.3), median of ${loads} cold loads`);
   console.log(`  second visit: menu after ${page.second.toFixed(0)} ms; floor ${bare.second.toFixed(0)} ms` +
     ` (the site from its worker; the floor fetched again, as the bench's server forbids caching)`);
   console.log(`  a new version showed on load ${updates.join(', ')} after the change, in 5 tries` +

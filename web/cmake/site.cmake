@@ -14,14 +14,13 @@ function(copy_script from to)
 endfunction()
 
 file(COPY ${SOURCE}/page/ DESTINATION ${SITE})
-# The page's scripts go without the comments on lines of their own, which are for who reads
-# the source: a first visit downloads every byte. The licence line that opens each stays.
+# The page's scripts minified by esbuild, which package-lock.json pins: a first visit downloads
+# every byte, and the comments and names are for who reads the source. Each keeps its licence line.
 file(GLOB page_scripts ${SITE}/*.js)
 foreach(script IN LISTS page_scripts)
-  file(READ ${script} code)
-  string(REGEX REPLACE "\n[ \t]*/[*]([^*]|[*]+[^*/])*[*]+/[ \t]*\n" "\n" code "${code}")
-  string(REGEX REPLACE "\n[ \t]*//[^\n]*" "" code "${code}")
-  file(WRITE ${script} "${code}")
+  execute_process(COMMAND ${NPM}/esbuild/bin/esbuild ${script} --minify --charset=utf8 --log-level=warning
+      "--banner:js=// SPDX-License-Identifier: MIT" --outfile=${script} --allow-overwrite
+    COMMAND_ERROR_IS_FATAL ANY)
 endforeach()
 file(GLOB_RECURSE page_files RELATIVE ${SOURCE}/page ${SOURCE}/page/*)
 list(SORT page_files)

@@ -1,5 +1,5 @@
 # SPDX-License-Identifier: MIT
-# cmake -D NPM=npm -D SOURCE=web -D DIR=dir -P terminal-packages.cmake: installs the terminal's
+# cmake -D NPM=npm -D SOURCE=web -D DIR=dir -P terminal-packages.cmake: installs the site's
 # npm packages, pinned by package-lock.json, into DIR/node_modules. npm's cache is used first and
 # a failed fetch is not retried, so that a build without a network ends at once and says so.
 file(COPY ${SOURCE}/package.json ${SOURCE}/package-lock.json DESTINATION ${DIR})
@@ -18,7 +18,7 @@ if(NOT status EQUAL 0)
     list(APPEND packages "${name}@${version}")
   endforeach()
   list(JOIN packages " " packages)
-  message(NOTICE "lastcoin: npm could not fetch the terminal's packages ${packages}: build once with "
+  message(NOTICE "lastcoin: npm could not fetch the site's packages ${packages}: build once with "
     "the npm registry in reach, or put them in npm's cache first (npm cache add ${packages})")
   message(FATAL_ERROR "npm's own words are in ${log}")
 endif()
