@@ -13,20 +13,27 @@ function(copy_script from to)
   file(WRITE ${SITE}/${to} "${text}")
 endfunction()
 
+# Scripts are minified by esbuild, which package-lock.json pins: a first visit downloads every
+# byte, and comments and local names are for who reads the source.
+function(minify script)
+  execute_process(COMMAND ${NPM}/esbuild/bin/esbuild ${script} --minify --charset=utf8 --log-level=warning
+      ${ARGN} --outfile=${script} --allow-overwrite
+    COMMAND_ERROR_IS_FATAL ANY)
+endfunction()
+
 file(COPY ${SOURCE}/page/ DESTINATION ${SITE})
-# The page's scripts minified by esbuild, which package-lock.json pins: a first visit downloads
-# every byte, and the comments and names are for who reads the source. Each keeps its licence line.
+# The page's own scripts keep the licence line that opens each.
 file(GLOB page_scripts ${SITE}/*.js)
 foreach(script IN LISTS page_scripts)
-  execute_process(COMMAND ${NPM}/esbuild/bin/esbuild ${script} --minify --charset=utf8 --log-level=warning
-      "--banner:js=// SPDX-License-Identifier: MIT" --outfile=${script} --allow-overwrite
-    COMMAND_ERROR_IS_FATAL ANY)
+  minify(${script} "--banner:js=// SPDX-License-Identifier: MIT")
 endforeach()
 file(GLOB_RECURSE page_files RELATIVE ${SOURCE}/page ${SOURCE}/page/*)
 list(SORT page_files)
 file(COPY ${PROGRAM}/lastcoin.js ${PROGRAM}/lastcoin.wasm DESTINATION ${SITE})
+minify(${SITE}/lastcoin.js)
 copy_script(${NPM}/@xterm/xterm/lib/xterm.js xterm.js)
 copy_script(${NPM}/xterm-pty/index.js xterm-pty.js)
+minify(${SITE}/xterm-pty.js)
 file(COPY ${NPM}/@xterm/xterm/css/xterm.css DESTINATION ${SITE})
 
 file(READ ${LICENSE} lastcoin)
