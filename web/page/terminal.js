@@ -89,21 +89,18 @@
     if (window.ResizeObserver) new ResizeObserver(fit).observe(box);
   }
 
-  /* Keypad: every key the game reads, and the terminal's editing and signals, each a button
-     whose data-key is what it types, into the same line discipline as the keyboard. It shows at
-     first where the pointer is a finger; its switch shows or hides it. */
+  /* Keypad: every key the game reads, and the terminal's editing and signals, each a button of
+     the page's, whose data-key is what it types, into the same line discipline as the keyboard.
+     It shows at first where the pointer is a finger (the page's style shows it so from the first
+     layout); its switch shows or hides it. */
   function makeKeypad(pad, toggle, type, fit) {
-    const keys = '0123456789-nmwlcupq'.split('').map((key) => [key, key])
-      .concat([['Backspace', '\x7f'], ['Enter', '\r'], ['Ctrl-D', '\x04'], ['Ctrl-C', '\x03']]);
-    keys.forEach((entry) => {
-      const button = document.createElement('button');
-      button.type = 'button';
-      button.textContent = entry[0];
-      button.dataset.key = entry[1];
-      pad.appendChild(button);
+    const controls = { Backspace: '\x7f', Enter: '\r', 'Ctrl-D': '\x04', 'Ctrl-C': '\x03' };
+    pad.querySelectorAll('button').forEach((button) => {
+      button.dataset.key = controls[button.textContent] || button.textContent;
     });
     function show(shown) {
       pad.hidden = !shown;
+      pad.classList.toggle('shown', shown);
       toggle.setAttribute('aria-expanded', String(shown));
     }
     show(matchMedia('(pointer: coarse)').matches);
