@@ -109,23 +109,31 @@
       if (event.data && event.data.lastcoinNotKept) tellNotKept(event.data.lastcoinNotKept);
     });
     window.addEventListener('load', () => {
-      navigator.serviceWorker.register('sw.js').then((registration) => registration.update())
-        .catch((error) => console.warn(error));
+      navigator.serviceWorker.register('sw.js').then((registration) => registration.update(), (error) => {
+        console.warn(error);
+        tellOff(error.name === 'SecurityError'
+          ? 'this host or the browser does not allow the site\'s worker, which keeps it'
+          : 'the site\'s worker (sw.js) could not start: it came damaged, or not at all');
+      }).catch((error) => console.warn(error));
     });
   }
 
-  // A worker that could not keep the site, with none before it, leaves it without offline play:
-  // the page says so, and why when it was storage. A new version that could not be kept is the
+  // A worker that could not be registered, or could not keep the site with none before it,
+  // leaves it without offline play: the page says so, and why. A new version that could not be kept is the
   // worker's own to report, as the one before still plays.
   function tellNotKept(why) {
     navigator.serviceWorker.getRegistration().then((registration) => {
       if (registration && registration.active) return;
-      const notice = document.getElementById('offline');
-      notice.textContent = why === 'QuotaExceededError'
-        ? 'Offline play is off: the browser has too little storage left to keep this site.'
-        : 'Offline play is off: the browser could not keep this site.';
-      notice.hidden = false;
+      tellOff(why === 'QuotaExceededError' ? 'the browser has too little storage left to keep this site'
+        : 'the browser could not keep this site');
     });
+  }
+
+  // The game plays on, online only.
+  function tellOff(why) {
+    const notice = document.getElementById('offline');
+    notice.textContent = `Offline play is off: ${why}.`;
+    notice.hidden = false;
   }
 
   // For the program's download, which terminal.js makes.

@@ -251,6 +251,22 @@ describe('the site as an app', { concurrency: true }, () => {
       assert.deepEqual(problems, []);
     });
 
+    test('with a damaged worker, the page says offline play is off, and plays', async () => {
+      const copy = copiedSite();
+      fs.writeFileSync(path.join(copy, 'sw.js'), 'self.addEventListener("install", () => {\n');
+      const { origin, stop } = await served(copy);
+      const { page, problems, done } = await freshPage(browser);
+      await page.goto(origin + '/');
+      await page.waitForFunction(() => !document.getElementById('offline').hidden, { timeout: patience });
+      assert.equal(await page.$eval('#offline', (notice) => notice.textContent),
+        'Offline play is off: the site\'s worker (sw.js) could not start: it came damaged, or not at all.');
+      await play(page, keys('q\r'));
+      await done();
+      await stop();
+      fs.rmSync(copy, { recursive: true });
+      onlyFrom(problems, (problem) => /ServiceWorker|sw\.js|SyntaxError|worker/i.test(problem));
+    });
+
     // Offline after the first visit, on hosts that answer in their own ways.
     const hosts = [
       ['with Vary: Accept', { vary: 'Accept' }], ['with Vary: User-Agent', { vary: 'User-Agent' }],
