@@ -136,6 +136,18 @@
     notice.hidden = false;
   }
 
-  // For the program's download, which terminal.js makes.
-  window.lastcoinLoader = { whyNotLoaded, reloadOnce };
+  // What a policy of the host's refused, in the words a host's keeper needs: its WebAssembly is
+  // told by the violation, or by the error, which browsers word each in their own way.
+  const refused = new Set();
+  document.addEventListener('securitypolicyviolation', (event) => {
+    if (event.blockedURI === 'wasm-eval') refused.add('WebAssembly');
+  });
+  function policyBlocked(error) {
+    const saysPolicy = /Content Security Policy|CSP/i.test(String(error && error.message));
+    if (!refused.has('WebAssembly') && !saysPolicy) return '';
+    return 'this host\'s Content-Security-Policy blocks WebAssembly: allow \'wasm-unsafe-eval\' in script-src';
+  }
+
+  // For the program's download and start, which terminal.js makes.
+  window.lastcoinLoader = { whyNotLoaded, reloadOnce, policyBlocked };
 })();

@@ -502,7 +502,7 @@
           loaded();
           program.forget();
           loadAgain = Boolean(error.loadAgain);
-          const told = 'lastcoin could not run: ' + error.message;
+          const told = 'lastcoin could not run: ' + (window.lastcoinLoader.policyBlocked(error) || error.message);
           console.error(told);
           sayOwn(told);
           finish(1);

@@ -374,6 +374,18 @@ describe('the site as an app', { concurrency: true }, () => {
       onlyFrom(problems, (problem) => /404|lastcoin\.wasm/.test(problem));
     });
 
+    test('a host whose policy blocks WebAssembly is told so, in words a host\'s keeper can act on', async () => {
+      const policy = "default-src 'self'; script-src 'self' 'unsafe-inline'; style-src 'self' 'unsafe-inline'";
+      const { origin, stop } = await served(site, { headers: { 'Content-Security-Policy': policy } });
+      const { page, problems, done } = await freshPage(browser);
+      await page.goto(origin + '/');
+      await waitForScreen(page, ['lastcoin could not run: this host\'s Content-Security-Policy blocks' +
+        ' WebAssembly: allow \'wasm-unsafe-eval\' in script-src', ended(1)]);
+      await done();
+      await stop();
+      onlyFrom(problems, (problem) => /Content Security Policy|CSP|WebAssembly|could not run/i.test(problem));
+    });
+
     test('inside another site\'s frame the page does not start, and offers itself in a page of its own',
       async () => {
       const { origin, stop } = await served();

@@ -41,9 +41,10 @@ const types = {
 // Serves the folder as any static host would, with no special headers, or as the common
 // static hosts do, gzipped, cached for ten minutes and revalidated by content ({ asHosts: true }),
 // each answer given after the latency in milliseconds, with vary added to its Vary header, and
-// index.html redirected to its folder where redirectIndex asks, and the file named cut cut short;
-// resolves with the server, its origin set.
-export function serve(folder, { asHosts = false, latency = 0, vary = '', redirectIndex = false, cut = '' } = {}) {
+// index.html redirected to its folder where redirectIndex asks, the file named cut cut short, and
+// the headers given added to every file's answer; resolves with the server, its origin set.
+export function serve(folder, { asHosts = false, latency = 0, vary = '', redirectIndex = false, cut = '',
+  headers = {} } = {}) {
   const root = path.resolve(folder);
   let cutting = Boolean(cut);
   const answer = (request, response) => {
@@ -69,7 +70,7 @@ export function serve(folder, { asHosts = false, latency = 0, vary = '', redirec
     }
     const type = types[path.extname(file)] || 'application/octet-stream';
     if (!asHosts) {
-      response.writeHead(200, { 'Content-Type': type, 'Cache-Control': 'no-store' });
+      response.writeHead(200, { 'Content-Type': type, 'Cache-Control': 'no-store', ...headers });
       fs.createReadStream(file).pipe(response);
       return;
     }
@@ -81,7 +82,7 @@ export function serve(folder, { asHosts = false, latency = 0, vary = '', redirec
     const gzip = /\bgzip\b/.test(request.headers['accept-encoding'] || '') && !type.startsWith('image/png');
     const varies = [...(gzip ? ['Accept-Encoding'] : []), ...(vary ? [vary] : [])].join(', ');
     response.writeHead(200, { 'Content-Type': type, 'Cache-Control': 'max-age=600', ETag: tag,
-      ...(gzip ? { 'Content-Encoding': 'gzip' } : {}), ...(varies ? { Vary: varies } : {}) });
+      ...(gzip ? { 'Content-Encoding': 'gzip' } : {}), ...(varies ? { Vary: varies } : {}), ...headers });
     const stream = fs.createReadStream(file);
     (gzip ? stream.pipe(zlib.createGzip({ level: 9 })) : stream).pipe(response);
   };
