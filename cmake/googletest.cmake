@@ -7,18 +7,16 @@ set(LASTCOIN_GTEST_SOURCE "" CACHE PATH
 set(debian_gtest_source /usr/src/googletest)
 
 set(lastcoin_googletest OFF)
-if(CMAKE_DISABLE_FIND_PACKAGE_GTest)
-  set(gtest_source "")
-elseif(LASTCOIN_GTEST_SOURCE)
+set(gtest_source "")
+if(LASTCOIN_GTEST_SOURCE AND NOT CMAKE_DISABLE_FIND_PACKAGE_GTest)
   set(gtest_source ${LASTCOIN_GTEST_SOURCE})
-else()
+elseif(NOT CMAKE_DISABLE_FIND_PACKAGE_GTest)
   string(REPLACE ";" "\\;" prefixes "${CMAKE_PREFIX_PATH}")
   try_compile(LASTCOIN_SYSTEM_GTEST_LINKS PROJECT gtest_link
     SOURCE_DIR ${CMAKE_CURRENT_LIST_DIR}/gtest-link BINARY_DIR ${CMAKE_BINARY_DIR}/gtest-link
     CMAKE_FLAGS -DCMAKE_CXX_COMPILER=${CMAKE_CXX_COMPILER} -DCMAKE_CXX_FLAGS=${CMAKE_CXX_FLAGS}
       -DCMAKE_EXE_LINKER_FLAGS=${CMAKE_EXE_LINKER_FLAGS} -DCMAKE_BUILD_TYPE=${CMAKE_BUILD_TYPE}
       -DCMAKE_PREFIX_PATH=${prefixes} -DGTest_DIR=${GTest_DIR})
-  set(gtest_source "")
   if(LASTCOIN_SYSTEM_GTEST_LINKS)
     find_package(GTest)
     set(lastcoin_googletest ${GTest_FOUND})

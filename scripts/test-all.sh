@@ -237,9 +237,8 @@ stage_web() {
   summary "the site and the single-file page built; ESLint on $(git ls-files 'web/*.js' 'web/*.mjs' | wc -l) files"
 }
 
-# One build with Ninja for each toolchain, beside the default generator's (ci-clang's is Ninja).
-# Ninja for the game, the Windows build and the site; the game's with its multi-config generator,
-# under which a plain ctest, given no configuration, runs every test.
+# One build with Ninja for each toolchain, beside the default generator's (ci-clang's is Ninja);
+# the game's with Ninja Multi-Config, under which a plain ctest, given no configuration, runs every test.
 stage_ninja() {
   local preset presets=(dev windows web) generator
   for preset in "${presets[@]}"; do

@@ -119,8 +119,8 @@
   }
 
   // A worker that could not be registered, or could not keep the site with none before it,
-  // leaves it without offline play: the page says so, and why. A new version that could not be kept is the
-  // worker's own to report, as the one before still plays.
+  // leaves it without offline play: the page says so, and why. A new version that could not be
+  // kept is the worker's own to report, as the one before still plays.
   function tellNotKept(why) {
     navigator.serviceWorker.getRegistration().then((registration) => {
       if (registration && registration.active) return;
@@ -138,13 +138,13 @@
 
   // What a policy of the host's refused, in the words a host's keeper needs: its WebAssembly is
   // told by the violation, or by the error, which browsers word each in their own way.
-  const refused = new Set();
+  let wasmRefused = false;
   document.addEventListener('securitypolicyviolation', (event) => {
-    if (event.blockedURI === 'wasm-eval') refused.add('WebAssembly');
+    if (event.blockedURI === 'wasm-eval') wasmRefused = true;
   });
   function policyBlocked(error) {
     const saysPolicy = /Content Security Policy|CSP/i.test(String(error && error.message));
-    if (!refused.has('WebAssembly') && !saysPolicy) return '';
+    if (!wasmRefused && !saysPolicy) return '';
     return 'this host\'s Content-Security-Policy blocks WebAssembly: allow \'wasm-unsafe-eval\' in script-src';
   }
 
