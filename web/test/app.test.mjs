@@ -455,7 +455,9 @@ describe('the site as an app', { concurrency: true }, () => {
       await waitForScreen(page, menuScreen());
       await done();
       await stop();
-      onlyFrom(problems, (problem) => /xterm-pty\.js|is not defined|CONTENT_LENGTH/.test(problem));
+      // The reload cuts short the scripts still coming, which Firefox reports as not matching their digests.
+      const caused = /xterm-pty\.js|is not defined|CONTENT_LENGTH|integrity attribute/;
+      onlyFrom(problems, (problem) => caused.test(problem));
     });
 
     // A script that keeps failing (here a file of another version, as a host half way through an
