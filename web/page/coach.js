@@ -8,7 +8,9 @@
   const wonLine = /What a great player you are! You won\./;
   const lostLine = /You lost\. But we have played a good game!/;
 
-  /* Words: why a take wins, why none does, and how the game is won, for the game's settings. */
+  /* Words: why a take wins, why none does, and how the game is won, for the game's settings. This
+     computer never slips: from a pile that loses for the player to move it always has, and plays,
+     the take that brings the pile back to one that loses. */
   // The piles that lose for the player to move, as one of them ("a multiple of 4") or all of them.
   function losingPile(settings, number, all) {
     const period = number(settings.most + 1);
@@ -16,28 +18,68 @@
     return settings.lastWins ? multiple : 'one more than ' + multiple;
   }
 
+  // Who takes the last coin in the end, said of the player to win.
+  function lastCoinFor(settings, playerWins) {
+    if (settings.lastWins) return playerWins ? 'you take the last coin' : 'the computer takes the last coin';
+    return playerWins ? 'the computer must take the last coin' : 'you must take the last coin';
+  }
+
+  // A take from 1 coin, or at most 1 a turn, is the only one there is.
+  function forcedAdvice(left, winning, settings, number) {
+    if (left === 1) {
+      return 'Take 1, the only take: it is the last coin, so ' +
+        (settings.lastWins ? 'you win this game.' : 'the computer wins this game.');
+    }
+    const from = number(winning > 0 ? left - 1 : left);
+    return `Take 1, the only take at most 1 a turn: every take is forced, and from ${from}, ` +
+      `${losingPile(settings, number)}, ${lastCoinFor(settings, winning > 0)}.`;
+  }
+
   function whyTake(take, left, settings, number) {
     const rest = left - take;
-    if (settings.lastWins && rest === 0) return 'Take ' + number(take) + ': it takes the last coin.';
-    if (!settings.lastWins && rest === 1) {
-      return 'Take ' + number(take) + ': it leaves the computer the last coin.';
-    }
-    return 'Take ' + number(take) + ': it leaves ' + number(rest) + ', ' + losingPile(settings, number) +
-      '; whatever the computer takes, you bring the pile back to one, ' +
-      (settings.lastWins ? 'down to the last coin.' : 'until the computer must take the last coin.');
+    const taken = 'Take ' + number(take);
+    if (settings.lastWins && rest === 0) return taken + ': it takes the last coin, and the game.';
+    if (!settings.lastWins && rest === 1) return taken + ': it leaves the computer the last coin.';
+    const losing = losingPile(settings, number);
+    return `${taken}: it leaves ${number(rest)}, ${losing}, from which every take loses. Then answer each take` +
+      ` of the computer's with ${number(settings.most + 1)} minus it, back to ${losing},` +
+      ` until ${lastCoinFor(settings, true)}.`;
   }
 
   function whyNone(left, settings, number) {
-    return 'No take wins against perfect play from here: ' + number(left) + ' is ' + losingPile(settings, number) +
-      ', so the computer can bring the pile back to one after any take. Take 1 and wait for a slip.';
+    const losing = losingPile(settings, number);
+    return `No take wins here: ${number(left)} is ${losing}, and this computer answers every take with` +
+      ` ${number(settings.most + 1)} minus it, back to ${losing}. To win, start a game at the menu with a pile` +
+      ' (n) that is not one, or with c to let the computer move first.';
+  }
+
+  function advice(take, left, settings, number) {
+    if (Math.min(settings.most, left) === 1) return forcedAdvice(left, take, settings, number);
+    return take > 0 ? whyTake(take, left, settings, number) : whyNone(left, settings, number);
   }
 
   function strategy(settings, number) {
-    return 'With at most ' + number(settings.most) + ' a turn and the last coin ' +
-      (settings.lastWins ? 'winning' : 'losing') + ', the player to move loses from ' +
-      losingPile(settings, number, true) + ': take what leaves one of them, every turn.' +
-      ' To start from a winning position, choose at the menu a pile that is not one of them and u to move first,' +
-      ' or one that is and c to let the computer move first.';
+    const period = number(settings.most + 1);
+    const each = settings.most === 1
+      ? 'At most 1 a turn every take is forced: the pile and who moves first decide.'
+      : `Whatever one player takes, the other takes ${period} minus it, back to one of them.`;
+    const rule = settings.lastWins ? 'winning' : 'losing';
+    return `With at most ${number(settings.most)} a turn and the last coin ${rule},` +
+      ` the player to move loses from ${losingPile(settings, number, true)}: take what leaves one of them, every` +
+      ` turn. ${each} To start from a winning position, choose at the menu a pile (n) that is not` +
+      ` ${losingPile(settings, number)} and u to move first, or one that is and c to let the computer move first.`;
+  }
+
+  // What the menu's settings give, winning being the first mover's winning take (0 for none): who
+  // starts from a winning position, and the first take that wins.
+  function startOf(settings, winning, number) {
+    const now = `Now: ${number(settings.coins)} ${settings.coins === 1 ? 'coin' : 'coins'}, `;
+    const losing = losingPile(settings, number);
+    if (settings.userFirst && winning > 0) return `${now}you first: take ${number(winning)} first, and you win.`;
+    if (!settings.userFirst && winning === 0) return `${now}the computer first, from ${losing}: you can win.`;
+    return now + (settings.userFirst ? `you first, from ${losing}` : `the computer first, from a pile that is not`
+      + ` ${losing}`) + `: against this computer this game is lost. Press ${settings.userFirst ? 'c' : 'u'},` +
+      ' or choose another pile with n.';
   }
 
   function verdict(before, count, winning, number) {
@@ -47,15 +89,57 @@
     return start + 'lost the win (take ' + number(winning) + ' would have kept it)';
   }
 
+  /* Score: the player's games won and lost, kept in this browser's own storage across visits (never
+     sent anywhere); a browser that keeps nothing keeps it for the visit. */
+  const scoreKey = 'lastcoin-score';
+  function loadScore() {
+    try {
+      const kept = JSON.parse(localStorage.getItem(scoreKey));
+      if (kept && Number.isSafeInteger(kept.you) && Number.isSafeInteger(kept.computer)) return kept;
+    } catch {
+      // no storage, or not this page's score: a fresh one
+    }
+    return { you: 0, computer: 0 };
+  }
+  function keepScore(score) {
+    try {
+      if (score.you === 0 && score.computer === 0) localStorage.removeItem(scoreKey);
+      else localStorage.setItem(scoreKey, JSON.stringify(score));
+    } catch {
+      // kept for the visit only
+    }
+  }
+
   // parts: the coach's elements; rules: the program's own; marks: the pile's marking of a take.
   function makeCoach(parts, rules, marks) {
-    const score = { you: 0, computer: 0 };
+    const score = loadScore();
     let position = null; // the pile, while the program asks for the player's take
     let settings = null; // of the game played last
+    let menu = null; // the settings the menu shows now
     const wide = matchMedia('(min-width: 1000px) and (min-aspect-ratio: 1/1)');
 
     function showScore() {
       parts.score.textContent = 'You ' + score.you + ' · Computer ' + score.computer;
+      parts.clear.disabled = score.you === 0 && score.computer === 0;
+    }
+
+    // How to win, for the settings the menu shows (or else those of the game played last).
+    function showHow() {
+      const shown = menu || settings;
+      if (!shown) return;
+      parts.strategy.textContent = strategy(shown, marks.number);
+      const known = rules.ready() && shown.coins > 0;
+      const winning = known ? rules.winningTake(shown.coins, shown.most, shown.lastWins) : -1;
+      parts.start.textContent = winning < 0 ? '' : startOf(shown, winning, marks.number);
+    }
+
+    // The message box shows How to win alone while it is open.
+    function openHow(open) {
+      if (open) showHow();
+      parts.how.hidden = !open;
+      parts.message.classList.toggle('how', open);
+      parts.howSwitch.setAttribute('aria-expanded', String(open));
+      parts.message.scrollTop = 0;
     }
 
     function showReview() {
@@ -63,7 +147,8 @@
       const said = [counts[0] + ' kept the win', counts[1] + ' lost it', counts[2] + ' with no winning take'];
       parts.summary.textContent = parts.list.children.length === 0 ? 'Your takes: none this game'
         : 'Your takes: ' + said.filter((text, i) => counts[i] > 0).join(', ');
-      parts.strategy.textContent = strategy(settings, marks.number);
+      showHow();
+      openHow(false);
       parts.review.hidden = false;
       // Open where there is room beside the terminal; one line on a phone until opened.
       parts.review.open = wide.matches;
@@ -72,10 +157,18 @@
     parts.hint.addEventListener('click', () => {
       if (!position || !rules.ready()) return;
       const take = rules.winningTake(position.left, position.most, position.lastWins);
-      parts.advice.textContent = take > 0 ? whyTake(take, position.left, position, marks.number)
-        : whyNone(position.left, position, marks.number);
+      openHow(false);
+      parts.advice.textContent = advice(take, position.left, position, marks.number);
       marks.hint(take);
     });
+    parts.howSwitch.addEventListener('click', () => { openHow(parts.how.hidden); });
+    parts.reviewHow.addEventListener('click', () => { openHow(true); });
+    parts.clear.addEventListener('click', () => {
+      score.you = score.computer = 0;
+      keepScore(score);
+      showScore();
+    });
+    showScore();
 
     return {
       // A line the program wrote: its end lines count for the score, and end the game's review.
@@ -83,11 +176,19 @@
         const won = wonLine.test(text);
         if (!won && !lostLine.test(text)) return;
         score[won ? 'you' : 'computer'] += 1;
+        keepScore(score);
         showScore();
         if (settings) showReview();
       },
+      // The settings the menu shows, as it shows them.
+      menu(menuSettings) {
+        const changed = !menu || Object.keys(menuSettings).some((key) => menu[key] !== menuSettings[key]);
+        menu = { ...menuSettings };
+        if (changed && !parts.how.hidden) showHow();
+      },
       started(gameSettings) {
-        settings = { most: gameSettings.most, lastWins: gameSettings.lastWins };
+        settings = { ...gameSettings };
+        menu = null;
         parts.list.replaceChildren();
         parts.review.hidden = true;
         parts.advice.textContent = '';

@@ -228,7 +228,8 @@
     fitText(ending, room.width);
   }
 
-  // coach hears of each game's start, of the player's takes, and of the program asking for one.
+  // coach hears of the menu's settings, of each game's start, of the player's takes, and of the
+  // program asking for one.
   function makePile(svg, takes, commands, terminal, coach) {
     const state = {
       phase: 'starting', settings: { coins: 0, most: 1, lastWins: true, userFirst: true }, start: 0, left: 0,
@@ -284,7 +285,8 @@
     // keeps its layout from one take to the next.
     function showTakes() {
       const mostButtons = 10;
-      takes.hidden = state.phase !== 'game' || state.ended;
+      // A game's end keeps them, not pressable, until the menu's commands take their place.
+      takes.hidden = (state.phase !== 'game' && state.phase !== 'over') || state.ended;
       const wanted = takes.hidden ? 0 : asking ? Math.min(mostAsked(), mostButtons) : takes.childElementCount;
       while (takes.childElementCount > wanted) takes.lastElementChild.remove();
       while (takes.childElementCount < wanted) {
@@ -421,6 +423,7 @@
         const inGame = state.phase === 'game';
         readLine(state, text);
         if (text.trim()) lastLine = text;
+        if (state.phase === 'menu') coach.menu(state.settings);
         if (!inGame && state.phase === 'game') coach.started(state.settings);
         state.takes.forEach((each) => {
           if (each.serial > known && each.byUser) coach.userTook(each.before, each.count, state.settings);

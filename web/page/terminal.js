@@ -615,11 +615,15 @@
   let pile;
   const coachParts = {
     hint: byId('hint'), advice: byId('advice'), score: byId('score'), review: byId('review'),
-    summary: byId('review-summary'), list: byId('your-takes'), strategy: byId('strategy'),
+    summary: byId('review-summary'), list: byId('your-takes'), strategy: byId('strategy'), start: byId('start'),
+    how: byId('how'), howSwitch: byId('how-switch'), reviewHow: byId('review-how'), clear: byId('clear-score'),
+    message: byId('message'),
   };
   const coach = makeCoach(coachParts, rules, { hint(take) { pile.hint(take); }, number: window.groupDigits });
   pile = makePile(byId('pile'), byId('takes'), byId('commands'), { type, focus() { term.focus(); } }, coach);
-  keepFocus(['keypad', 'keypad-switch', 'pile', 'takes', 'commands', 'hint'].map(byId));
+  const noFocus = ['keypad', 'keypad-switch', 'pile', 'takes', 'commands', 'hint', 'how-switch', 'review',
+    'clear-score'];
+  keepFocus(noFocus.map(byId));
   followFlow(pty.master.ldisc, byId('stopped'), pile);
   showC1Visibly(term);
   const later = makePace(pty.master.ldisc, term);

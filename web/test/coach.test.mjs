@@ -9,7 +9,7 @@ import fs from 'node:fs';
 import { createRequire } from 'node:module';
 import puppeteer from 'puppeteer-core';
 import { browserOptions, serve } from './browsers.mjs';
-import { openAtMenu, patience, shownTranscript, typeKeys } from './dialogue.mjs';
+import { menuScreen, openAtMenu, patience, shownTranscript, typeKeys, waitForScreen } from './dialogue.mjs';
 import { winningTake } from './game.mjs';
 
 const site = process.env.LASTCOIN_SITE;
@@ -83,9 +83,15 @@ for (const [name, options] of Object.entries(browserOptions())) {
         const { page, done } = await open();
         const hints = await playHinted(page, settings);
         assert.ok(hints.length > 0);
+        const most = Number(/m\r(\d+)\r/.exec(settings.keys)[1]);
         for (const { left, take, advice } of hints) {
-          const expected = take > 0 ? `Take ${grouped(take)}: ` : 'No take wins against perfect play from here';
+          const forced = Math.min(most, left) === 1;
+          const expected = forced ? 'Take 1, the only take' : take > 0 ? `Take ${grouped(take)}: `
+            : `No take wins here: ${grouped(left)} is `;
           assert.ok(advice.startsWith(expected), `${left} coins: "${advice}", not "${expected}..."`);
+          // This computer never slips: a lost position is said to be lost, with what to do at the menu.
+          assert.doesNotMatch(advice, /slip|back to one[^ ]/);
+          if (take === 0 && !forced) assert.match(advice, /at the menu/);
         }
         await done();
       });
@@ -110,8 +116,8 @@ for (const [name, options] of Object.entries(browserOptions())) {
       assert.equal(await focused(), 'terminal');
       await page.click('#hint');
       assert.equal(await shown(page, '#advice'),
-        'Take 3: it leaves 4, a multiple of 4; whatever the computer takes, you bring the pile back to one,' +
-        ' down to the last coin.');
+        'Take 3: it leaves 4, a multiple of 4, from which every take loses. Then answer each take of the' +
+        " computer's with 4 minus it, back to a multiple of 4, until you take the last coin.");
       const coins = await page.$$eval('#pile .coin.hinted', (hinted) => hinted.map((coin) => +coin.dataset.take));
       assert.deepEqual(coins.sort(), [1, 2, 3]);
       const takes = await page.$$eval('#takes button.hinted', (hinted) => hinted.map((each) => each.textContent));
@@ -145,13 +151,114 @@ for (const [name, options] of Object.entries(browserOptions())) {
       const hints = await playHinted(page, games['ten coins, at most 3, the last coin losing']);
       const told = hints.map(({ left, take }) => (left - take === 1
         ? `Take ${take}: it leaves the computer the last coin.`
-        : `Take ${take}: it leaves ${left - take}, one more than a multiple of 4; whatever the computer takes,` +
-          ' you bring the pile back to one, until the computer must take the last coin.'));
+        : `Take ${take}: it leaves ${left - take}, one more than a multiple of 4, from which every take loses.` +
+          " Then answer each take of the computer's with 4 minus it, back to one more than a multiple of 4," +
+          ' until the computer must take the last coin.'));
       assert.deepEqual(hints.map(({ advice }) => advice), told);
       assert.ok(hints.some(({ left, take }) => left - take === 1), 'the last hint leaves the computer one coin');
       await page.waitForFunction(() => !document.getElementById('review').hidden, { timeout: patience });
       assert.ok((await shown(page, '#strategy')).startsWith('With at most 3 a turn and the last coin losing,' +
         ' the player to move loses from one more than the multiples of 4: '));
+      await done();
+    });
+
+    test('at a forced take the Hint says so and what follows: at most 1 a turn, and the last coin under the' +
+      ' last coin losing', async () => {
+      const { page, done } = await open();
+      await typeKeys(page, 'n\r4\rm\r1\rp\r');
+      await nextTake(page, -1);
+      await page.click('#hint');
+      assert.equal(await shown(page, '#advice'), 'Take 1, the only take at most 1 a turn: every take is forced,' +
+        ' and from 4, a multiple of 2, the computer takes the last coin.');
+      await typeKeys(page, '1\r');
+      assert.equal(await nextTake(page, 4), 2);
+      await typeKeys(page, '1\r');
+      // One coin, the last losing.
+      await page.waitForFunction(() => !document.getElementById('review').hidden, { timeout: patience });
+      await typeKeys(page, 'c\rn\r1\rm\r3\rl\rp\r');
+      await page.waitForFunction(() => document.getElementById('review').hidden, { timeout: patience });
+      assert.equal(await nextTake(page, -1), 1);
+      await page.click('#hint');
+      assert.equal(await shown(page, '#advice'),
+        'Take 1, the only take: it is the last coin, so the computer wins this game.');
+      await done();
+    });
+
+    test('How to win, at a first visit\'s menu, tells the strategy of the settings shown and follows them',
+      async () => {
+      const { page, done } = await open();
+      const how = () => page.evaluate(() => !document.getElementById('how').hidden
+        && ['strategy', 'start'].map((id) => document.getElementById(id).textContent));
+      const howSays = (strategy, start) => page.waitForFunction((expected) => {
+        const said = ['strategy', 'start'].map((id) => document.getElementById(id).textContent);
+        return !document.getElementById('how').hidden && said[0].startsWith(expected[0])
+          && said[1] === expected[1];
+      }, { timeout: patience }, [strategy, start]);
+      await page.click('#how-switch');
+      assert.deepEqual(await how(), ['With at most 3 a turn and the last coin winning, the player to move loses' +
+        ' from the multiples of 4: take what leaves one of them, every turn. Whatever one player takes, the' +
+        ' other takes 4 minus it, back to one of them. To start from a winning position, choose at the menu a' +
+        ' pile (n) that is not a multiple of 4 and u to move first, or one that is and c to let the computer' +
+        ' move first.',
+      'Now: 12 coins, you first, from a multiple of 4: against this computer this game is lost. Press c, or' +
+        ' choose another pile with n.']);
+      assert.equal(await page.$eval('#how-switch', (button) => button.getAttribute('aria-expanded')), 'true');
+      await typeKeys(page, 'm\r4\r');
+      await howSays('With at most 4 a turn and the last coin winning, the player to move loses from the' +
+        ' multiples of 5:', 'Now: 12 coins, you first: take 2 first, and you win.');
+      await typeKeys(page, 'l\rc\r');
+      await howSays('With at most 4 a turn and the last coin losing, the player to move loses from one more than' +
+        ' the multiples of 5:', 'Now: 12 coins, the computer first, from a pile that is not one more than a' +
+        ' multiple of 5: against this computer this game is lost. Press u, or choose another pile with n.');
+      await page.click('#how-switch');
+      assert.equal(await how(), false);
+      await done();
+    });
+
+    test('the score is a status, kept across a reload, and cleared by its control', async () => {
+      const { page, done } = await open();
+      assert.equal(await page.$eval('#score', (score) => score.getAttribute('role')), 'status');
+      assert.ok(await page.$eval('#clear-score', (button) => button.disabled));
+      await typeKeys(page, 'n\r1\rp\r');
+      await nextTake(page, -1);
+      await typeKeys(page, '1\r');
+      await page.waitForFunction(() => document.getElementById('score').textContent === 'You 1 · Computer 0',
+        { timeout: patience });
+      await page.reload();
+      await waitForScreen(page, menuScreen());
+      assert.equal(await shown(page, '#score'), 'You 1 · Computer 0');
+      await page.click('#clear-score');
+      assert.equal(await shown(page, '#score'), 'You 0 · Computer 0');
+      assert.equal(await page.evaluate(() => localStorage.length), 0);
+      await done();
+    });
+
+    test('on a desktop, a Hint, a game\'s end and the menu after it move neither the picture nor the terminal',
+      async () => {
+      const { page, done } = await open();
+      await page.setViewport({ width: 1280, height: 800 });
+      const places = () => page.evaluate(() => ['terminal', 'pile-box', 'coach'].map((id) => {
+        const { left, top, width, height } = document.getElementById(id).getBoundingClientRect();
+        return `${id} ${left},${top} ${width}x${height}`;
+      }));
+      // Drawn for its new size.
+      await page.waitForFunction(() => {
+        const pile = document.getElementById('pile');
+        const box = pile.getBoundingClientRect();
+        return pile.getAttribute('viewBox') === `0 0 ${Math.round(box.width)} ${Math.round(box.height)}`;
+      }, { timeout: patience });
+      const atMenu = await places();
+      await typeKeys(page, 'n\r3\rp\r');
+      await nextTake(page, -1);
+      assert.deepEqual(await places(), atMenu, 'at a take');
+      await page.click('#hint');
+      assert.deepEqual(await places(), atMenu, 'with a hint');
+      await typeKeys(page, '3\r');
+      await page.waitForFunction(() => !document.getElementById('review').hidden, { timeout: patience });
+      assert.deepEqual(await places(), atMenu, 'at the end');
+      await typeKeys(page, 'c\r');
+      await page.waitForFunction(() => !document.getElementById('commands').hidden, { timeout: patience });
+      assert.deepEqual(await places(), atMenu, 'back at the menu');
       await done();
     });
 
@@ -190,6 +297,10 @@ for (const [name, options] of Object.entries(browserOptions())) {
         [['lost', '5 coins, you took 2: lost the win (take 1 would have kept it)']]);
       assert.equal(await shown(page, '#review-summary'), 'Your takes: 1 lost it');
       assert.equal(await shown(page, '#score'), 'You 0 · Computer 1');
+      // Open at once beside a wide terminal; here, opened by its summary.
+      if (!(await page.$eval('#review', (review) => review.open))) await page.click('#review-summary');
+      await page.click('#review-how');
+      assert.ok(await page.$eval('#how', (how) => !how.hidden));
       assert.match(await shown(page, '#strategy'), /the player to move loses from the multiples of 4/);
       // Three coins at most 1: every take is forced, and the player takes the last.
       await typeKeys(page, 'c\rn\r3\rm\r1\rp\r');

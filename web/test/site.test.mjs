@@ -613,8 +613,9 @@ describe('the site', { concurrency: true }, () => {
         assert.ok(looks.focused);
         assert.equal(looks.widths, 1);
         // The log; the notices of offline play off and of stopped output (Ctrl-S), and the coach's
-        // status, which says only what a Hint is asked for.
-        assert.deepEqual(looks.live, ['status in header', 'status in main', 'status in main', 'log in main']);
+        // statuses: the score, and what a Hint is asked for.
+        assert.deepEqual(looks.live,
+          ['status in header', 'status in main', 'status in main', 'status in main', 'log in main']);
         assert.deepEqual((await shownTranscript(page)).slice(0, 3), [
           'Smart version:   Key commands : n,m, w,l, c,u, p, q:', 'About coins',
           'n: set the NUMBER of coins in the BEGIINING of the game',

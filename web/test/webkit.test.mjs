@@ -86,12 +86,15 @@ describe('webkit', () => {
   }
 
   test('the coach: a Hint at a take, the review of a mistake, and the score', async () => {
+    // The score of the games the session played before is kept by the browser: cleared here.
+    await open();
+    await page.evaluate(() => localStorage.clear());
     await open();
     await typeKeys(page, 'n\r5\rp\r');
     await waitUntil(() => !document.getElementById('hint').disabled);
     await clickOn(page, '#hint');
     const advice = await waitUntil(() => document.getElementById('advice').textContent);
-    assert.match(advice, /^Take 1: it leaves 4, a multiple of 4;/);
+    assert.match(advice, /^Take 1: it leaves 4, a multiple of 4, from which every take loses\./);
     await typeKeys(page, '2\r');
     assert.deepEqual(await waitUntil(() => !document.getElementById('review').hidden
       && [...document.querySelectorAll('#your-takes li')].map((item) => item.textContent)),
