@@ -215,7 +215,15 @@ describe('the site as an app', { concurrency: true }, () => {
           .catch((error) => error.message);
         assert.ok(load, `the page never started: ${loading}; ${problems.join('; ')}`);
         loads.push(load);
-        await waitForScreen(page, menuScreen());
+        // A page that loads again by itself is read again; one that never shows the menu says where it stands.
+        await waitForScreen(page, menuScreen()).catch(async (error) => {
+          const stands = await page.evaluate(() => ({
+            state: document.readyState, loading: document.getElementById('loading')?.textContent,
+            terminal: Boolean(window.term), title: document.title,
+            came: performance.getEntriesByType('resource').map((each) => each.name.split('/').pop()),
+          })).catch((failure) => failure.message);
+          throw new Error(`${error.message}\n${JSON.stringify(stands)}; ${problems.join('; ')}`);
+        });
         await done();
         // Requests of a load caught by the update may also fail in a worker, as the browsers tell
         // ("A ServiceWorker intercepted the request and encountered an unexpected error",
