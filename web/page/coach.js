@@ -89,6 +89,38 @@
     return start + 'lost the win (take ' + number(winning) + ' would have kept it)';
   }
 
+  /* Settings by link: an address ending in #n=20&m=4&last=loses&first=computer (any of the four, in
+     any order) names the settings a run starts with. A count is a whole number from 1 to the
+     largest the program reads; anything else is left out, and told. */
+  const largestCount = 2147483647;
+  function readLink(hash) {
+    const wanted = {};
+    const refused = [];
+    const count = (value) => (/^[1-9]\d{0,9}$/.test(value) && Number(value) <= largestCount ? Number(value) : 0);
+    new URLSearchParams(hash.replace(/^#/, '')).forEach((value, name) => {
+      if (name === 'n' && count(value)) wanted.coins = count(value);
+      else if (name === 'm' && count(value)) wanted.most = count(value);
+      else if (name === 'last' && (value === 'wins' || value === 'loses')) wanted.lastWins = value === 'wins';
+      else if (name === 'first' && (value === 'you' || value === 'computer')) wanted.userFirst = value === 'you';
+      else refused.push(name + '=' + value);
+    });
+    return { wanted, refused };
+  }
+  function writeLink(settings) {
+    return `#n=${settings.coins}&m=${settings.most}&last=${settings.lastWins ? 'wins' : 'loses'}` +
+      `&first=${settings.userFirst ? 'you' : 'computer'}`;
+  }
+  // The menu's commands, a line each, that make the settings shown into those wanted.
+  function commandsFor(wanted, shown) {
+    const lines = [];
+    const differs = (name) => wanted[name] !== undefined && wanted[name] !== shown[name];
+    if (differs('coins')) lines.push('n\r', wanted.coins + '\r');
+    if (differs('most')) lines.push('m\r', wanted.most + '\r');
+    if (differs('lastWins')) lines.push(wanted.lastWins ? 'w\r' : 'l\r');
+    if (differs('userFirst')) lines.push(wanted.userFirst ? 'u\r' : 'c\r');
+    return lines;
+  }
+
   /* Score: the player's games won and lost, kept in this browser's own storage across visits (never
      sent anywhere); a browser that keeps nothing keeps it for the visit. */
   const scoreKey = 'lastcoin-score';
@@ -131,6 +163,9 @@
       const known = rules.ready() && shown.coins > 0;
       const winning = known ? rules.winningTake(shown.coins, shown.most, shown.lastWins) : -1;
       parts.start.textContent = winning < 0 ? '' : startOf(shown, winning, marks.number);
+      const link = new URL(writeLink(shown), location.href).href;
+      parts.share.href = link;
+      parts.share.textContent = link;
     }
 
     // The message box shows How to win alone while it is open.
@@ -163,6 +198,11 @@
     });
     parts.howSwitch.addEventListener('click', () => { openHow(parts.how.hidden); });
     parts.reviewHow.addEventListener('click', () => { openHow(true); });
+    parts.copy.addEventListener('click', () => {
+      const copied = navigator.clipboard ? navigator.clipboard.writeText(parts.share.href) : Promise.reject();
+      copied.then(() => { parts.copied.textContent = 'Copied.'; },
+        () => { parts.copied.textContent = 'Not copied: this browser keeps the clipboard from this page.'; });
+    });
     parts.clear.addEventListener('click', () => {
       score.you = score.computer = 0;
       keepScore(score);
@@ -211,4 +251,5 @@
   }
 
   window.makeCoach = makeCoach;
+  window.settingsLink = { read: readLink, commandsFor };
 })();

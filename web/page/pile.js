@@ -446,6 +446,10 @@
         showTakes();
       },
       answered,
+      // The settings the program showed last (null before it has shown any), and whether it waits
+      // for a command at its menu.
+      settings() { return state.phase === 'starting' ? null : { ...state.settings }; },
+      atMenu() { return commanded; },
       // The output stopped or resumed.
       stopped(yes) {
         stopped = yes;

@@ -286,16 +286,49 @@
   }
 
   /* Transcript: the program's lines and the page's own, for screen readers. Runs of asterisks,
-     which frame the menu, are left out, and so is the echo of what the player types. */
+     which frame the menu, are left out, and so is the echo of what the player types. The menu the
+     program shows again after each command stays in the log, but only its first line and the lines
+     that differ from the menu before are spoken: the rest is kept in parts that are not live. */
   function makeTranscript(log) {
     const mostLines = 200;
+    const menuStart = /^Smart version:/;
+    const menuEnd = /^\*{60}$/;
+    let lastMenu = null; // the lines of the menu shown last
+    let menu = null; // the lines of the menu being shown
+    let quiet = null; // the part not live that the next unchanged line goes to
+    function keep(line, parent) {
+      parent.appendChild(line);
+      const lines = log.querySelectorAll('p');
+      if (lines.length <= mostLines) return;
+      const oldest = lines[0];
+      const part = oldest.parentElement;
+      oldest.remove();
+      if (part !== log && part.childElementCount === 0) part.remove();
+    }
     return function say(text) {
+      if (menuEnd.test(text.trim()) && menu) {
+        lastMenu = menu;
+        menu = null;
+        quiet = null;
+      }
       const spoken = text.replace(/\*{2,}/g, '').trim();
       if (!spoken) return;
+      if (menuStart.test(spoken)) menu = [];
       const line = document.createElement('p');
       line.textContent = spoken;
-      log.appendChild(line);
-      if (log.childElementCount > mostLines) log.firstElementChild.remove();
+      const unchanged = menu && menu.length > 0 && lastMenu && lastMenu[menu.length] === spoken;
+      if (menu) menu.push(spoken);
+      if (!unchanged) {
+        quiet = null;
+        keep(line, log);
+        return;
+      }
+      if (!quiet) {
+        quiet = document.createElement('div');
+        quiet.setAttribute('aria-live', 'off');
+        log.appendChild(quiet);
+      }
+      keep(line, quiet);
     };
   }
 
@@ -456,9 +489,36 @@
     return { program, line, reset, echoed() { atLineStart = false; } };
   }
 
+  /* Start: every run starts with the settings the player had, those of the run before or, for the
+     first, those the page's address names. The page types the menu's commands for them, a line at
+     each prompt as the player would, from the run's first menu, unless the player has typed ahead.
+     As the reader of the program's input, it tells the pile first of every wait and answer. */
+  function makeStart(pile, type, wanted) {
+    let next = wanted;
+    let first = false; // the run has not yet waited for input
+    let lines = [];
+    return {
+      began() {
+        first = true;
+        lines = [];
+      },
+      ended() { next = pile.settings() || next; },
+      waiting(prompt) {
+        pile.waiting(prompt);
+        if (first && pile.atMenu()) lines = window.settingsLink.commandsFor(next, pile.settings());
+        first = false;
+        if (lines.length > 0) type(lines.shift());
+      },
+      answered() {
+        first = false;
+        pile.answered();
+      },
+    };
+  }
+
   /* Runs: one run of the program at a time on the terminal; when it ends, the page says so with
      its exit status, tells the pile, and Enter starts a fresh one. */
-  function makeRuns(program, input, screen, lines, later, say, pile, rules) {
+  function makeRuns(program, input, screen, lines, later, say, pile, rules, start) {
     let run = 0; // the run now on the terminal; 0 between runs
     let runs = 0;
     let loadAgain = false; // the program failed as in a load caught by an update, which a load mends
@@ -469,6 +529,7 @@
     }
     function play() {
       const self = (run = ++runs);
+      start.began();
       screen.reset();
       // A run ended by Ctrl-C while it loaded or waited gets no more input and shows nothing.
       const current = () => run === self;
@@ -516,6 +577,7 @@
     }
     function finish(status) {
       run = 0;
+      start.ended();
       rules.use(null);
       input.abandon();
       later(pile.ended);
@@ -617,7 +679,7 @@
     hint: byId('hint'), advice: byId('advice'), score: byId('score'), review: byId('review'),
     summary: byId('review-summary'), list: byId('your-takes'), strategy: byId('strategy'), start: byId('start'),
     how: byId('how'), howSwitch: byId('how-switch'), reviewHow: byId('review-how'), clear: byId('clear-score'),
-    message: byId('message'),
+    message: byId('message'), share: byId('share'), copy: byId('copy-link'), copied: byId('copied'),
   };
   const coach = makeCoach(coachParts, rules, { hint(take) { pile.hint(take); }, number: window.groupDigits });
   pile = makePile(byId('pile'), byId('takes'), byId('commands'), { type, focus() { term.focus(); } }, coach);
@@ -629,8 +691,17 @@
   const later = makePace(pty.master.ldisc, term);
   const feed = makeFeed(pty.master.ldisc, pty.master, later);
   const { wasm, wasmIntegrity } = document.currentScript.dataset;
-  const runs = makeRuns(makeProgram(wasm, wasmIntegrity), makeInput(pty.slave, pile, later, feed),
-    makeScreen(pty.slave), makeLines([say, pile.line, coach.line], later), later, say, pile, rules);
+  const screen = makeScreen(pty.slave);
+  const link = window.settingsLink.read(location.hash);
+  if (link.refused.length > 0) {
+    const refused = `[the address's ${link.refused.join(', ')} left out: n and m take a whole number from 1 to` +
+      ' 2147483647, last wins or loses, first you or computer]';
+    screen.line(refused);
+    say(refused);
+  }
+  const start = makeStart(pile, type, link.wanted);
+  const runs = makeRuns(makeProgram(wasm, wasmIntegrity), makeInput(pty.slave, start, later, feed), screen,
+    makeLines([say, pile.line, coach.line], later), later, say, pile, rules, start);
   // Ctrl-C and Ctrl-\ end the run as SIGINT and SIGQUIT end a program, with status 128 + the signal.
   const signalNumbers = { SIGINT: 2, SIGQUIT: 3 };
   pty.slave.onSignal((signal) => {

@@ -8,7 +8,7 @@ import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import { createRequire } from 'node:module';
 import puppeteer from 'puppeteer-core';
-import { browserOptions, serve } from './browsers.mjs';
+import { browserOptions, freshPage, serve } from './browsers.mjs';
 import { menuScreen, openAtMenu, patience, shownTranscript, typeKeys, waitForScreen } from './dialogue.mjs';
 import { winningTake } from './game.mjs';
 
@@ -262,6 +262,46 @@ for (const [name, options] of Object.entries(browserOptions())) {
       await done();
     });
 
+    // What the picture is named at the menu: its settings.
+    const pileSays = (page, start) => page.waitForFunction((first) => {
+      const label = document.getElementById('pile').getAttribute('aria-label') || '';
+      return label.startsWith(first) && document.querySelector('#commands button:enabled') !== null;
+    }, { timeout: patience }, start);
+
+    test('an address with settings opens at a menu with them, How to win shares them, and a fresh run after' +
+      ' Ctrl-C keeps them', async () => {
+      const { page, problems, done } = await freshPage(browser);
+      await page.goto(server.origin + '/#first=computer&m=4&n=20&last=loses');
+      const linked = '20 coins; take 1 to 4 a turn; whoever takes the last coin loses; the computer moves first';
+      await pileSays(page, linked);
+      await page.click('#how-switch');
+      assert.equal(await page.$eval('#share', (share) => share.href),
+        server.origin + '/#n=20&m=4&last=loses&first=computer');
+      assert.match(await shown(page, '#start'), /^Now: 20 coins, the computer first/);
+      // The player's own change is what the next run keeps.
+      await typeKeys(page, 'w\r');
+      const changed = '20 coins; take 1 to 4 a turn; whoever takes the last coin wins; the computer moves first';
+      await pileSays(page, changed);
+      await typeKeys(page, '\x03');
+      await page.waitForFunction(() => document.getElementById('pile').getAttribute('aria-label')
+        .endsWith('lastcoin has ended'), { timeout: patience });
+      await typeKeys(page, '\r');
+      await pileSays(page, changed);
+      await done();
+      assert.deepEqual(problems, []);
+    });
+
+    test('an address\'s settings the program would not take are left out, and said so', async () => {
+      const { page, problems, done } = await freshPage(browser);
+      await page.goto(server.origin + '/#n=0&m=5&first=nobody&n=2147483648');
+      await pileSays(page, '12 coins; take 1 to 5 a turn; whoever takes the last coin wins; you move first');
+      const said = '[the address\'s n=0, first=nobody, n=2147483648 left out: n and m take a whole number from 1' +
+        ' to 2147483647, last wins or loses, first you or computer]';
+      assert.equal((await shownTranscript(page))[0], said);
+      await done();
+      assert.deepEqual(problems, []);
+    });
+
     test('a take of the whole pile is reviewed and flown with all its coins', async () => {
       const { page, done } = await open();
       await typeKeys(page, 'n\r3\rp\r');
@@ -325,7 +365,7 @@ for (const [name, options] of Object.entries(browserOptions())) {
       }, { timeout: patience }, start, end);
       await pileSays('', 'lastcoin has ended');
       await typeKeys(page, '\r');
-      await pileSays('12 coins;', '');
+      await pileSays('3 coins; take 1 a turn;', '');
       assert.equal(await shown(page, '#score'), 'You 1 · Computer 1');
       await done();
     });

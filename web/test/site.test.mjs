@@ -251,11 +251,13 @@ describe('the site', { concurrency: true }, () => {
         await close(page);
       });
 
-      test('Enter after the end plays again from the default settings', async () => {
+      // The page types the commands of the player's settings into the fresh run, each at its prompt.
+      test('Enter after the end plays again with the settings the player had', async () => {
         const page = await open();
         const native = await play(page, keys('n\r', '5\r', 'q\r'));
         await typeKeys(page, '\r');
-        await waitForScreen(page, [...endedScreen(native), '', ...native.snapshots[0]]);
+        const fresh = onLinuxTerminal(keys('n\r', '5\r', 'q\r'));
+        await waitForScreen(page, [...endedScreen(native), '', ...fresh.snapshots[2]]);
         await close(page);
       });
 
@@ -530,16 +532,17 @@ describe('the site', { concurrency: true }, () => {
         await close(page);
       });
 
-      test('Ctrl-C in a game, then Enter: the pile shows the fresh run\'s menu', async () => {
+      test('Ctrl-C in a game, then Enter: the pile shows the fresh run\'s menu, at the player\'s settings',
+        async () => {
         const page = await open();
         const native = await play(page, keys('n\r', '7\r', 'p\r', '\x03'));
         const shownTakes = (buttons) => buttons.filter((each) => each.getClientRects().length > 0).length;
         const shown = await page.$$eval('#takes button', shownTakes);
         assert.deepEqual(shown, 0, 'no Take button shows once the run has ended');
         await typeKeys(page, '\r');
-        const fresh = onLinuxTerminal(keys('q\r'));
-        await waitForScreen(page, [...endedScreen(native), '', ...fresh.snapshots[0]]);
-        await waitForPile(page, expectedPile([]));
+        const fresh = onLinuxTerminal(keys('n\r', '7\r', 'q\r'));
+        await waitForScreen(page, [...endedScreen(native), '', ...fresh.snapshots[2]]);
+        await waitForPile(page, expectedPile(keys('n\r', '7\r')));
         await close(page);
       });
 
@@ -613,13 +616,36 @@ describe('the site', { concurrency: true }, () => {
         assert.ok(looks.focused);
         assert.equal(looks.widths, 1);
         // The log; the notices of offline play off and of stopped output (Ctrl-S), and the coach's
-        // statuses: the score, and what a Hint is asked for.
+        // statuses: the score, what a Hint is asked for, and whether a shared link was copied.
         assert.deepEqual(looks.live,
-          ['status in header', 'status in main', 'status in main', 'status in main', 'log in main']);
+          ['status in header', ...Array(4).fill('status in main'), 'log in main']);
         assert.deepEqual((await shownTranscript(page)).slice(0, 3), [
           'Smart version:   Key commands : n,m, w,l, c,u, p, q:', 'About coins',
           'n: set the NUMBER of coins in the BEGIINING of the game',
         ]);
+        await close(page);
+      });
+
+      test('after a command the transcript speaks its confirmation, the menu\'s first line and the setting it' +
+        ' changed; the rest of the menu shown again is kept in the log, not spoken', async () => {
+        const page = await open();
+        await waitForScreen(page, menuScreen());
+        const lines = () => page.evaluate(() => [...document.querySelectorAll('#transcript p')].map((line) => ({
+          text: line.textContent, spoken: line.closest('[aria-live]') === null,
+        })));
+        const before = (await lines()).length;
+        await typeKeys(page, 'm\r4\r');
+        await page.waitForFunction(() => document.getElementById('pile').getAttribute('aria-label')
+          .includes('take 1 to 4'), { timeout: patience });
+        const after = (await lines()).slice(before);
+        assert.deepEqual(after.filter((line) => line.spoken).map((line) => line.text), [
+          'What is the maximum number of coins allowed to take on each turn?',
+          'Smart version:   Key commands : n,m, w,l, c,u, p, q:',
+          'm=4: Maximum number of coins allowed each time:',
+        ]);
+        // Every line of the menu is still there to read, in order.
+        assert.deepEqual(after.map((line) => line.text).slice(1), (await lines()).slice(0, before)
+          .map((line) => line.text).map((text) => text.replace('m=3:', 'm=4:')));
         await close(page);
       });
 
