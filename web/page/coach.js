@@ -49,8 +49,8 @@
   function whyNone(left, settings, number) {
     const losing = losingPile(settings, number);
     return `No take wins here: ${number(left)} is ${losing}, and this computer answers every take with` +
-      ` ${number(settings.most + 1)} minus it, back to ${losing}. To win, start a game at the menu with a pile` +
-      ' (n) that is not one, or with c to let the computer move first.';
+      ` ${number(settings.most + 1)} minus it, back to ${losing}. To win, choose at the menu another pile (n),` +
+      ' or c to let the computer start.';
   }
 
   function advice(take, left, settings, number) {

@@ -350,8 +350,14 @@
       if (state.phase === 'starting') return;
       const width = Math.round(area.width);
       const height = Math.round(area.height);
-      if (width === 0 || height === 0) return; // left out of the layout: nothing to draw into
       const name = describe(state);
+      // Left out of the layout (a landscape phone's): nothing to draw into, but named still.
+      if (width === 0 || height === 0) {
+        svg.setAttribute('aria-label', name);
+        showTakes();
+        showCommands();
+        return;
+      }
       const size = width + 'x' + height;
       const inGame = state.phase === 'game' || state.phase === 'over';
       const fresh = inGame ? state.takes.filter((each) => each.serial > drawn.serial) : [];

@@ -182,7 +182,11 @@ describe('chromium as a phone', () => {
     const { page, done } = await open(phones['portrait 390×844']);
     await page.emulate(asPhone(phones['landscape 844×390']));
     await fitsSoon(page, phones['landscape 844×390']);
-    // The pile is drawn anew for its new box, though nothing else has changed.
+    // A landscape phone's rows go to the terminal: the picture is left out. Turned back, the pile
+    // is drawn anew for its new box, though nothing else has changed.
+    assert.equal(await page.$eval('#pile-box', (box) => box.getClientRects().length), 0);
+    await page.emulate(asPhone(phones['portrait 360×740']));
+    await fitsSoon(page, phones['portrait 360×740']);
     await page.waitForFunction(() => {
       const pile = document.getElementById('pile');
       const box = pile.getBoundingClientRect();
