@@ -31,6 +31,8 @@ if(gtest_source)
   set(BUILD_GMOCK OFF)
   set(INSTALL_GTEST OFF)
   add_subdirectory(${gtest_source} googletest EXCLUDE_FROM_ALL SYSTEM)
+  # GoogleTest's own warnings are its makers' to mend, not errors of this build.
+  set_target_properties(gtest gtest_main PROPERTIES COMPILE_WARNING_AS_ERROR OFF)
   set(lastcoin_googletest ON)
 endif()
 if(NOT lastcoin_googletest)

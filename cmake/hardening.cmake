@@ -85,7 +85,8 @@ endfunction()
 # WebAssembly has none of these: its memory model keeps the stack and code apart already.
 if(LASTCOIN_HARDEN AND NOT EMSCRIPTEN)
   check_pie_supported()
-  set(CMAKE_POSITION_INDEPENDENT_CODE ON)
+  # What links the protections is made position-independent (the program a PIE) too.
+  set_property(TARGET lastcoin_hardening PROPERTY INTERFACE_POSITION_INDEPENDENT_CODE ON)
   set(compile_flags "")
   set(link_flags "")
   set(definitions "")
