@@ -142,13 +142,16 @@
     }
   }
 
-  // parts: the coach's elements; rules: the program's own; marks: the pile's marking of a take.
+  // parts: the coach's elements; rules: the program's own; marks: the pile's marking of a take,
+  // whether the picture is in view, and its way of writing numbers.
   function makeCoach(parts, rules, marks) {
     const score = loadScore();
     let position = null; // the pile, while the program asks for the player's take
     let settings = null; // of the game played last
     let menu = null; // the settings the menu shows now
     const wide = matchMedia('(min-width: 1000px) and (min-aspect-ratio: 1/1)');
+    const coinsTip = 'Tip: tap or click a ringed coin to take it and the coins above it, or press a Take button.';
+    let toldOfCoins = false;
 
     function showScore() {
       parts.score.textContent = 'You ' + score.you + ' · Computer ' + score.computer;
@@ -241,11 +244,16 @@
         item.textContent = verdict(before, count, winning, marks.number);
         parts.list.appendChild(item);
       },
-      // The pile while the program asks for the player's take, else null.
+      // The pile while the program asks for the player's take, else null. The first take of the
+      // visit with the picture in view says, once, that its coins can be taken.
       asking(pile) {
         position = pile;
         parts.hint.disabled = !position;
         if (!position) parts.advice.textContent = '';
+        else if (!toldOfCoins && marks.pictured()) {
+          parts.advice.textContent = coinsTip;
+          toldOfCoins = true;
+        }
       },
     };
   }

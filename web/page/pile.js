@@ -446,6 +446,8 @@
         showCommands();
         pressableSoon();
       },
+      // Whether the picture is in the layout (a landscape phone's leaves it out).
+      pictured() { return area.width > 0 && area.height > 0; },
       // Marks the coins of the take the coach suggests, and its Take button.
       hint(take) {
         hinted = asking ? take : 0;

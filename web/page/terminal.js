@@ -681,7 +681,8 @@
     how: byId('how'), howSwitch: byId('how-switch'), reviewHow: byId('review-how'), clear: byId('clear-score'),
     message: byId('message'), share: byId('share'), copy: byId('copy-link'), copied: byId('copied'),
   };
-  const coach = makeCoach(coachParts, rules, { hint(take) { pile.hint(take); }, number: window.groupDigits });
+  const marks = { hint(take) { pile.hint(take); }, pictured: () => pile.pictured(), number: window.groupDigits };
+  const coach = makeCoach(coachParts, rules, marks);
   pile = makePile(byId('pile'), byId('takes'), byId('commands'), { type, focus() { term.focus(); } }, coach);
   const noFocus = ['keypad', 'keypad-switch', 'pile', 'takes', 'commands', 'hint', 'how-switch', 'review',
     'clear-score'];

@@ -114,6 +114,8 @@ for (const [name, options] of Object.entries(browserOptions())) {
       for (let i = 0; i < 4; i++) await page.keyboard.press('Tab');
       await page.keyboard.up('Shift');
       assert.equal(await focused(), 'terminal');
+      assert.equal(await shown(page, '#advice'), 'Tip: tap or click a ringed coin to take it and the coins above' +
+        ' it, or press a Take button.', 'the first take of the visit tells of the coins');
       await page.click('#hint');
       assert.equal(await shown(page, '#advice'),
         'Take 3: it leaves 4, a multiple of 4, from which every take loses. Then answer each take of the' +

@@ -93,7 +93,8 @@ describe('webkit', () => {
     await typeKeys(page, 'n\r5\rp\r');
     await waitUntil(() => !document.getElementById('hint').disabled);
     await clickOn(page, '#hint');
-    const advice = await waitUntil(() => document.getElementById('advice').textContent);
+    const advice = await waitUntil(() => /^Take/.test(document.getElementById('advice').textContent)
+      && document.getElementById('advice').textContent);
     assert.match(advice, /^Take 1: it leaves 4, a multiple of 4, from which every take loses\./);
     await typeKeys(page, '2\r');
     assert.deepEqual(await waitUntil(() => !document.getElementById('review').hidden
