@@ -109,13 +109,32 @@
       if (event.data && event.data.lastcoinNotKept) tellNotKept(event.data.lastcoinNotKept);
     });
     window.addEventListener('load', () => {
-      navigator.serviceWorker.register('sw.js').then((registration) => registration.update(), (error) => {
-        console.warn(error);
-        tellOff(error.name === 'SecurityError'
-          ? 'this host or the browser does not allow the site\'s worker, which keeps it'
-          : 'the site\'s worker (sw.js) could not start: it came damaged, or not at all');
-      }).catch((error) => console.warn(error));
+      Promise.resolve().then(() => navigator.serviceWorker.register(workerAddress()))
+        .then((registration) => registration.update(), (error) => {
+          console.warn(error);
+          tellOff(error.why || (error.name === 'SecurityError'
+            ? 'this host or the browser does not allow the site\'s worker, which keeps it'
+            : 'the site\'s worker (sw.js) could not start: it came damaged, or not at all'));
+        }).catch((error) => console.warn(error));
     });
+  }
+
+  // The worker's address; where the host's policy requires Trusted Types, as one made by a policy
+  // of the page's own, which makes that one address and no other.
+  function workerAddress() {
+    if (!window.trustedTypes) return 'sw.js';
+    try {
+      return trustedTypes.createPolicy('lastcoin-worker', {
+        createScriptURL(address) {
+          if (address !== 'sw.js') throw new TypeError(address + ' is not the site\'s worker');
+          return address;
+        },
+      }).createScriptURL('sw.js');
+    } catch (error) {
+      error.why = 'this host\'s Content-Security-Policy allows no Trusted Types policy named lastcoin-worker,' +
+        ' which the site\'s worker needs: add it to trusted-types';
+      throw error;
+    }
   }
 
   // A worker that could not be registered, or could not keep the site with none before it,

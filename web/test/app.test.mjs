@@ -275,6 +275,32 @@ describe('the site as an app', { concurrency: true }, () => {
       onlyFrom(problems, (problem) => /ServiceWorker|sw\.js|SyntaxError|worker/i.test(problem));
     });
 
+    // A host that requires Trusted Types: the worker's address is made by the page's own policy;
+    // a host that allows no policy by that name is told what to add.
+    test('under a policy that requires Trusted Types the worker keeps the site; one that allows no policy of' +
+      ' the page\'s is told', async () => {
+      const requires = "require-trusted-types-for 'script'";
+      for (const [policy, kept] of [[requires, true], [`${requires}; trusted-types 'none'`, false]]) {
+        const { origin, stop } = await served(site, { headers: { 'Content-Security-Policy': policy } });
+        const { page, problems, done } = await freshPage(browser);
+        await page.goto(origin + '/');
+        await waitForScreen(page, menuScreen());
+        const enforced = await page.evaluate(() => window.trustedTypes !== undefined);
+        if (kept) {
+          assert.ok((await workerReady(page)).length > 0, 'the site is kept');
+          assert.ok(await page.$eval('#offline', (notice) => notice.hidden));
+        } else if (enforced) {
+          await page.waitForFunction(() => !document.getElementById('offline').hidden, { timeout: patience });
+          assert.equal(await page.$eval('#offline', (notice) => notice.textContent), 'Offline play is off: this' +
+            " host's Content-Security-Policy allows no Trusted Types policy named lastcoin-worker, which the" +
+            " site's worker needs: add it to trusted-types.");
+        }
+        await done();
+        await stop();
+        onlyFrom(problems, (problem) => /Trusted ?Type|lastcoin-worker|Content Security Policy/i.test(problem));
+      }
+    });
+
     // Offline after the first visit, on hosts that answer in their own ways.
     const hosts = [
       ['with Vary: Accept', { vary: 'Accept' }], ['with Vary: User-Agent', { vary: 'User-Agent' }],
