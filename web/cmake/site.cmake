@@ -35,6 +35,7 @@ copy_script(${NPM}/@xterm/xterm/lib/xterm.js xterm.js)
 copy_script(${NPM}/xterm-pty/index.js xterm-pty.js)
 minify(${SITE}/xterm-pty.js)
 file(COPY ${NPM}/@xterm/xterm/css/xterm.css DESTINATION ${SITE})
+minify(${SITE}/xterm.css)
 
 file(READ ${LICENSE} lastcoin)
 file(READ ${NPM}/@xterm/xterm/LICENSE xterm)
@@ -72,6 +73,17 @@ file(WRITE ${SITE}/NOTICES.txt
 # own version or none: a load caught between two versions fails and is told, never mixed.
 include(${CMAKE_CURRENT_LIST_DIR}/page.cmake)
 file(READ ${SITE}/index.html page)
+# Its style too, whose comments are for who reads the source.
+string(FIND "${page}" "<style>\n" style_start)
+string(FIND "${page}" "</style>" style_end)
+math(EXPR style_start "${style_start} + 8")
+math(EXPR style_length "${style_end} - ${style_start}")
+string(SUBSTRING "${page}" ${style_start} ${style_length} style)
+file(WRITE ${SITE}/page.css "${style}")
+minify(${SITE}/page.css)
+file(READ ${SITE}/page.css minified)
+file(REMOVE ${SITE}/page.css)
+replace_in_page("<style>\n${style}</style>" "<style>${minified}</style>")
 # The loader, which tells of such a failure, goes inside the page, so that it is always the
 # page's own; the page's policy names it by its digest.
 file(READ ${SITE}/loader.js loader)
