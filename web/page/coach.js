@@ -106,6 +106,11 @@
     });
     return { wanted, refused };
   }
+  // What the page says of the settings an address named that it left out.
+  function refusal(refused) {
+    return `[the address's ${refused.join(', ')} left out: n and m take a whole number from 1 to` +
+      ` ${largestCount}, last wins or loses, first you or computer]`;
+  }
   function writeLink(settings) {
     return `#n=${settings.coins}&m=${settings.most}&last=${settings.lastWins ? 'wins' : 'loses'}` +
       `&first=${settings.userFirst ? 'you' : 'computer'}`;
@@ -259,5 +264,5 @@
   }
 
   window.makeCoach = makeCoach;
-  window.settingsLink = { read: readLink, commandsFor };
+  window.settingsLink = { read: readLink, refusal, commandsFor };
 })();

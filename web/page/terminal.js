@@ -695,8 +695,7 @@
   const screen = makeScreen(pty.slave);
   const link = window.settingsLink.read(location.hash);
   if (link.refused.length > 0) {
-    const refused = `[the address's ${link.refused.join(', ')} left out: n and m take a whole number from 1 to` +
-      ' 2147483647, last wins or loses, first you or computer]';
+    const refused = window.settingsLink.refusal(link.refused);
     screen.line(refused);
     say(refused);
   }
