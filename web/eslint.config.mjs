@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// ESLint's recommended rules for the page's scripts (browser scripts, each its own file, sharing
-// what they define on window), the worker, the glue, and the tests and benchmarks (Node modules).
+// ESLint's recommended rules for the page's modules, the worker, the glue, and the tests and
+// benchmarks (Node modules).
 import js from '@eslint/js';
 import globals from 'globals';
 
@@ -22,13 +22,8 @@ export default [
   js.configs.recommended,
   {
     files: ['page/**/*.js'],
-    languageOptions: {
-      sourceType: 'script',
-      globals: {
-        ...globals.browser, Terminal: 'readonly', openpty: 'readonly', createLastcoin: 'readonly',
-        makePile: 'readonly', makeCoach: 'readonly',
-      },
-    },
+    // createLastcoin is the program's glue, a script of its own that the page runs before them.
+    languageOptions: { sourceType: 'module', globals: { ...globals.browser, createLastcoin: 'readonly' } },
     rules: modern,
   },
   { files: ['built/sw.js'], languageOptions: { sourceType: 'script', globals: globals.serviceworker },

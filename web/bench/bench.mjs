@@ -17,10 +17,12 @@ const [site, native, loadsArg] = process.argv.slice(2);
 const loads = Number(loadsArg || 9);
 const menuEnd = '************************************************************';
 
-// The floor: the site's terminal files and a page that writes the menu at once.
+// The floor: the site's terminal, as its package has it, and a page that writes the menu at once.
 function floorSite() {
   const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'lastcoin-floor-'));
-  for (const file of ['xterm.js', 'xterm.css']) fs.copyFileSync(path.join(site, file), path.join(folder, file));
+  const xterm = new URL('../node_modules/@xterm/xterm/', import.meta.url);
+  fs.copyFileSync(new URL('lib/xterm.js', xterm), path.join(folder, 'xterm.js'));
+  fs.copyFileSync(path.join(site, 'xterm.css'), path.join(folder, 'xterm.css'));
   const menu = execFileSync(native, { input: 'q' }).toString().replace(/\n/g, '\r\n');
   fs.writeFileSync(path.join(folder, 'index.html'), `<!doctype html><html lang="en"><head><meta charset="utf-8">
 <link rel="icon" href="data:,"><link rel="stylesheet" href="xterm.css"></head><body><main id="terminal"></main>

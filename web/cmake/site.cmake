@@ -1,39 +1,37 @@
 # SPDX-License-Identifier: MIT
 # cmake -D SOURCE=web -D NPM=node_modules -D PROGRAM=dir -D LICENSE=file -D MUSL=file
 #   -D EMSCRIPTEN_LICENSE=file -D SITE=dir -P site.cmake:
-# gathers the static site: the page (web/page, whole), the program, the terminal, and the
-# notices of all they hold.
+# gathers the static site: the page (web/page, its scripts bundled), the program, the terminal's
+# style, and the notices of all they hold.
 file(REMOVE_RECURSE ${SITE})
 file(MAKE_DIRECTORY ${SITE})
 
-# Scripts lose their source map comments: the maps are not part of the site.
-function(copy_script from to)
-  file(READ ${from} text)
-  string(REGEX REPLACE "\n//# sourceMappingURL=[^\n]*\n?$" "\n" text "${text}")
-  file(WRITE ${SITE}/${to} "${text}")
-endfunction()
-
 # Scripts are minified by esbuild, which package-lock.json pins: a first visit downloads every
 # byte, and comments and local names are for who reads the source.
-function(minify script)
-  execute_process(COMMAND ${NPM}/esbuild/bin/esbuild ${script} --minify --charset=utf8 --log-level=warning
-      ${ARGN} --outfile=${script} --allow-overwrite
+function(minify file)
+  execute_process(COMMAND ${NPM}/esbuild/bin/esbuild ${file} --minify --charset=utf8 --log-level=warning
+      --outfile=${file} --allow-overwrite
     COMMAND_ERROR_IS_FATAL ANY)
 endfunction()
 
-file(COPY ${SOURCE}/page/ DESTINATION ${SITE})
-# The page's own scripts keep the licence line that opens each.
-file(GLOB page_scripts ${SITE}/*.js)
-foreach(script IN LISTS page_scripts)
-  minify(${script} "--banner:js=// SPDX-License-Identifier: MIT")
+# The page's scripts are modules; each of the two the page runs, the loader (which goes inside
+# the page) and main.js, is bundled by esbuild with what it imports, the terminal's packages among them. They are bundled
+# from a copy beside the build's packages, which are the ones its imports find.
+set(modules ${NPM}/../page)
+file(REMOVE_RECURSE ${modules})
+file(GLOB page_scripts ${SOURCE}/page/*.js)
+file(COPY ${page_scripts} DESTINATION ${modules})
+foreach(entry loader.js main.js)
+  execute_process(COMMAND ${NPM}/esbuild/bin/esbuild ${modules}/${entry} --bundle --format=iife --minify
+      --charset=utf8 --legal-comments=none --log-level=warning "--banner:js=// SPDX-License-Identifier: MIT"
+      --outfile=${SITE}/${entry}
+    COMMAND_ERROR_IS_FATAL ANY)
 endforeach()
-file(GLOB_RECURSE page_files RELATIVE ${SOURCE}/page ${SOURCE}/page/*)
+file(COPY ${SOURCE}/page/ DESTINATION ${SITE} PATTERN *.js EXCLUDE)
+file(GLOB_RECURSE page_files RELATIVE ${SITE} ${SITE}/*)
 list(SORT page_files)
 file(COPY ${PROGRAM}/lastcoin.js ${PROGRAM}/lastcoin.wasm DESTINATION ${SITE})
 minify(${SITE}/lastcoin.js)
-copy_script(${NPM}/@xterm/xterm/lib/xterm.js xterm.js)
-copy_script(${NPM}/xterm-pty/index.js xterm-pty.js)
-minify(${SITE}/xterm-pty.js)
 file(COPY ${NPM}/@xterm/xterm/css/xterm.css DESTINATION ${SITE})
 minify(${SITE}/xterm.css)
 
@@ -64,8 +62,8 @@ file(WRITE ${SITE}/NOTICES.txt
   "plays in. Their licences follow. The program also holds LLVM's libc++ and libc++abi,\n"
   "under the Apache License 2.0 with LLVM Exceptions, which asks for no notice in this form.\n"
   "${rule}lastcoin (lastcoin.wasm, lastcoin.js, sw.js, ${own})\n\n${lastcoin}"
-  "${rule}xterm.js (xterm.js, xterm.css)\n\n${xterm}"
-  "${rule}xterm-pty (xterm-pty.js)\n\n${pty}"
+  "${rule}xterm.js (in main.js; xterm.css)\n\n${xterm}"
+  "${rule}xterm-pty (in main.js)\n\n${pty}"
   "${rule}Emscripten's runtime (lastcoin.js, lastcoin.wasm)\n\n${emscripten}"
   "${rule}musl, the C library in lastcoin.wasm\n\n${musl}")
 

@@ -3,475 +3,470 @@
 // and Take buttons while the program asks for the player's take. What the program writes is the
 // one source, read as it reaches the terminal, so that the picture and the terminal never
 // disagree, and the program is the same on every platform.
-(() => {
-  'use strict';
+import * as programText from './program-text.js';
 
-  const takePrompt = /User's turn: How many coins do you want to take\?/;
-  // The menu ends with a row of 60 asterisks; the program then waits for a command.
-  const menuEnd = /^\*{60}$/;
-  // The menu's commands that need no number, as the row of actions offers them.
-  const menuCommands = [
-    ['p', 'Play'], ['w', 'Last wins'], ['l', 'Last loses'], ['u', 'You first'], ['c', 'Computer first'],
-  ];
+const { commands } = programText;
+// The menu's commands that need no number, as the row of actions offers them.
+const menuCommands = [
+  [commands.play, 'Play'], [commands.lastWins, 'Last wins'], [commands.lastLoses, 'Last loses'],
+  [commands.userFirst, 'You first'], [commands.computerFirst, 'Computer first'],
+];
 
-  /* Reading: the facts a line of the program's may hold, each with what it changes. One line
-     may hold a prompt and the report that follows the player's answer on it, so every fact on
-     a line is read, in the order written. */
-  const facts = [
-    [/n=(\d+): Number of conins/, (s, m) => { s.settings.coins = +m[1]; s.phase = 'menu'; }],
-    [/m=(\d+): Maximum number of coins/, (s, m) => { s.settings.most = +m[1]; }],
-    [/(WINNER|LOSER): the player who takes the last coin/, (s, m) => { s.settings.lastWins = m[1] === 'WINNER'; }],
-    [/(USER|COMPUTER) to make the first move/, (s, m) => { s.settings.userFirst = m[1] === 'USER'; }],
-    [/Smart version:/, (s) => { s.phase = 'menu'; s.ended = false; }],
-    // 41 asterisks, and nothing else, begin each turn; after the menu, they begin a game.
-    [/^\*{41}$/, (s) => {
-      if (s.phase === 'game') return;
-      s.phase = 'game';
-      s.start = s.left = s.settings.coins;
-      s.userToMove = s.settings.userFirst;
-      s.takes = [];
-    }],
-    [takePrompt, (s) => { s.userToMove = true; }],
-    [/You took (\d+) coins from \d+ coins; now (\d+) coins are left/, (s, m) => { took(s, true, +m[1], +m[2]); }],
-    [/Computer's turn: I took (\d+) coins from \d+ coins; now (\d+) coins are left/,
-      (s, m) => { took(s, false, +m[1], +m[2]); }],
-    [/You just took the last coin/, (s) => { took(s, true, s.left, 0); }],
-    [/I just took the last coin/, (s) => { s.phase = 'over'; s.userTookLast = false; }],
-  ].map((fact) => ({ pattern: new RegExp(fact[0].source, 'g'), apply: fact[1] }));
+/* Reading: the facts a line of the program's may hold, each with what it changes. One line
+   may hold a prompt and the report that follows the player's answer on it, so every fact on
+   a line is read, in the order written. */
+const facts = [
+  [programText.coinsSetting, (s, m) => { s.settings.coins = +m[1]; s.phase = 'menu'; }],
+  [programText.mostSetting, (s, m) => { s.settings.most = +m[1]; }],
+  [programText.ruleSetting, (s, m) => { s.settings.lastWins = m[1] === 'WINNER'; }],
+  [programText.firstSetting, (s, m) => { s.settings.userFirst = m[1] === 'USER'; }],
+  [programText.menuStart, (s) => { s.phase = 'menu'; s.ended = false; }],
+  // 41 asterisks, and nothing else, begin each turn; after the menu, they begin a game.
+  [programText.turnStart, (s) => {
+    if (s.phase === 'game') return;
+    s.phase = 'game';
+    s.start = s.left = s.settings.coins;
+    s.userToMove = s.settings.userFirst;
+    s.takes = [];
+  }],
+  [programText.takePrompt, (s) => { s.userToMove = true; }],
+  [programText.userTook, (s, m) => { took(s, true, +m[1], +m[2]); }],
+  [programText.computerTook, (s, m) => { took(s, false, +m[1], +m[2]); }],
+  [programText.userTookLast, (s) => { took(s, true, s.left, 0); }],
+  [programText.computerTookLast, (s) => { s.phase = 'over'; s.userTookLast = false; }],
+].map((fact) => ({ pattern: new RegExp(fact[0].source, 'g'), apply: fact[1] }));
 
-  function took(s, byUser, count, left) {
-    s.left = left;
-    s.userToMove = !byUser;
-    s.takes.push({ byUser, count, before: left + count, serial: ++s.serial });
-    if (left === 0) {
-      s.phase = 'over';
-      s.userTookLast = byUser;
-    }
+function took(s, byUser, count, left) {
+  s.left = left;
+  s.userToMove = !byUser;
+  s.takes.push({ byUser, count, before: left + count, serial: ++s.serial });
+  if (left === 0) {
+    s.phase = 'over';
+    s.userTookLast = byUser;
   }
+}
 
-  function readLine(s, line) {
-    const found = [];
-    facts.forEach((fact) => {
-      fact.pattern.lastIndex = 0;
-      for (let match; (match = fact.pattern.exec(line));) found.push({ at: match.index, fact, match });
-    });
-    found.sort((a, b) => a.at - b.at);
-    found.forEach((each) => { each.fact.apply(s, each.match); });
+function readLine(s, line) {
+  const found = [];
+  facts.forEach((fact) => {
+    fact.pattern.lastIndex = 0;
+    for (let match; (match = fact.pattern.exec(line));) found.push({ at: match.index, fact, match });
+  });
+  found.sort((a, b) => a.at - b.at);
+  found.forEach((each) => { each.fact.apply(s, each.match); });
+}
+
+/* Saying: what the picture shows, in words; its name for assistive technology begins with the
+   coins on the pile. */
+// Thousands apart by commas, as toLocaleString('en-US') would, without waking the locale data at start-up.
+const number = (n) => String(n).replace(/\B(?=(\d{3})+$)/g, ',');
+const coinsText = (n) => number(n) + (n === 1 ? ' coin' : ' coins');
+
+function coinsShown(s) {
+  return s.phase === 'starting' || s.phase === 'menu' ? s.settings.coins : s.left;
+}
+
+function rangeText(s) {
+  return s.settings.most === 1 ? 'take 1 a turn' : 'take 1 to ' + number(s.settings.most) + ' a turn';
+}
+
+function ruleText(s) {
+  return 'whoever takes the last coin ' + (s.settings.lastWins ? 'wins' : 'loses');
+}
+
+function won(s) {
+  return s.userTookLast === s.settings.lastWins;
+}
+
+function statusText(s) {
+  if (s.ended) return 'lastcoin has ended';
+  if (s.phase === 'menu') return s.settings.userFirst ? 'you move first' : 'the computer moves first';
+  if (s.phase === 'game') return s.userToMove ? 'your turn' : "the computer's turn";
+  return (s.userTookLast ? 'you' : 'the computer') + ' took the last coin: you ' + (won(s) ? 'won' : 'lost');
+}
+
+function describe(s) {
+  return [coinsText(coinsShown(s)), rangeText(s), ruleText(s), statusText(s)].join('; ');
+}
+
+/* Drawing: up to mostSingles every coin is drawn, in rows that fill the room, each in its place
+   for the whole game; beyond, stacks whose height grows with the number's digits under the
+   exact number, so that a pile of any size is a few dozen shapes. */
+const svgNS = 'http://www.w3.org/2000/svg';
+const mostSingles = 60;
+const lineHeight = 17;
+const charWidth = 7.6; // of the picture's bold 13 px text, or more
+const labelWidth = 76;
+const flightMs = 400;
+
+function shape(name, attributes, parent) {
+  const element = document.createElementNS(svgNS, name);
+  Object.keys(attributes).forEach((key) => { element.setAttribute(key, attributes[key]); });
+  parent.appendChild(element);
+  return element;
+}
+
+// A text too long for the width is squeezed into it.
+function fitText(text, width) {
+  if (text.textContent.length * charWidth <= width) return;
+  text.setAttribute('textLength', width);
+  text.setAttribute('lengthAdjust', 'spacingAndGlyphs');
+}
+
+// Each coin's place in the room, the first at the bottom and the last, the top of the pile, at the end.
+function singlesLayout(count, room) {
+  let best = { size: 0, columns: 1 };
+  for (let columns = 1; columns <= count; columns++) {
+    const fits = Math.min(room.width / columns, room.height / Math.ceil(count / columns));
+    if (fits > best.size) best = { size: fits, columns };
   }
-
-  /* Saying: what the picture shows, in words; its name for assistive technology begins with the
-     coins on the pile. */
-  // Thousands apart by commas, as toLocaleString('en-US') would, without waking the locale data at start-up.
-  const number = (n) => String(n).replace(/\B(?=(\d{3})+$)/g, ',');
-  const coinsText = (n) => number(n) + (n === 1 ? ' coin' : ' coins');
-
-  function coinsShown(s) {
-    return s.phase === 'starting' || s.phase === 'menu' ? s.settings.coins : s.left;
+  const size = Math.min(best.size, 44);
+  const rows = Math.ceil(count / best.columns);
+  const left = room.x + (room.width - Math.min(count, best.columns) * size) / 2;
+  const top = room.y + (room.height - rows * size) / 2;
+  const places = [];
+  for (let i = 0; i < count; i++) {
+    const row = Math.floor(i / best.columns);
+    places.push({ x: left + ((i % best.columns) + 0.5) * size, y: top + (rows - row - 0.5) * size,
+      rx: size * 0.42, ry: size * 0.42 });
   }
+  return places;
+}
 
-  function rangeText(s) {
-    return s.settings.most === 1 ? 'take 1 a turn' : 'take 1 to ' + number(s.settings.most) + ' a turn';
+// Stacks of coins seen edge on: five more for each tenfold, twelve to a stack.
+function stacksLayout(count, room) {
+  const edges = Math.max(1, Math.round(5 * Math.log10(count)));
+  const perStack = 12;
+  const stacks = Math.ceil(edges / perStack);
+  const rx = Math.min(room.width / (stacks * 2.6), 36);
+  const step = Math.min((room.height - lineHeight) / (perStack + 1), rx / 2);
+  const places = [];
+  for (let i = 0; i < edges; i++) {
+    const stack = Math.floor(i / perStack);
+    places.push({ x: room.x + room.width / 2 + (stack - (stacks - 1) / 2) * rx * 2.4,
+      y: room.y + room.height - step * (1 + (i % perStack)), rx, ry: step * 0.9 });
   }
+  return places;
+}
 
-  function ruleText(s) {
-    return 'whoever takes the last coin ' + (s.settings.lastWins ? 'wins' : 'loses');
+// Where the words, the two players and the pile go: the players side by side on a wide
+// picture, the computer above and the player below on a tall one.
+function arrange(width, height, words) {
+  const top = words * lineHeight + 4;
+  if (width >= height) {
+    return { you: { x: labelWidth / 2, y: (top + height) / 2 },
+      computer: { x: width - labelWidth / 2, y: (top + height) / 2 },
+      pile: { x: labelWidth, y: top, width: Math.max(1, width - 2 * labelWidth),
+        height: Math.max(1, height - top) } };
   }
+  return { computer: { x: width / 2, y: top + lineHeight }, you: { x: width / 2, y: height - 6 },
+    pile: { x: 4, y: top + lineHeight + 6, width: Math.max(1, width - 8),
+      height: Math.max(1, height - top - 3 * lineHeight) } };
+}
 
-  function won(s) {
-    return s.userTookLast === s.settings.lastWins;
-  }
+// The words over the picture, on the fewest lines whose longest fits across.
+function wordsOf(s, coins, width) {
+  const parts = [coinsText(coins), 'take 1' + (s.settings.most > 1 ? ' to ' + number(s.settings.most) : ''),
+    'last coin ' + (s.settings.lastWins ? 'wins' : 'loses')];
+  const fits = (lines) => Math.max(...lines.map((line) => line.length)) * charWidth <= width;
+  return [[parts.join(' · ')], [parts[0], parts[1] + ' · ' + parts[2]], parts].find(fits) || parts;
+}
 
-  function statusText(s) {
-    if (s.ended) return 'lastcoin has ended';
-    if (s.phase === 'menu') return s.settings.userFirst ? 'you move first' : 'the computer moves first';
-    if (s.phase === 'game') return s.userToMove ? 'your turn' : "the computer's turn";
-    return (s.userTookLast ? 'you' : 'the computer') + ' took the last coin: you ' + (won(s) ? 'won' : 'lost');
-  }
+function drawWords(svg, words, width) {
+  words.forEach((text, i) => {
+    const kind = i === 0 ? 'words count' : 'words';
+    const line = shape('text', { x: width / 2, y: (i + 1) * lineHeight, class: kind }, svg);
+    line.textContent = text;
+    fitText(line, width - 4);
+  });
+}
 
-  function describe(s) {
-    return [coinsText(coinsShown(s)), rangeText(s), ruleText(s), statusText(s)].join('; ');
-  }
+// The two players, the one to move marked.
+function drawPlayers(svg, room, s) {
+  [['computer', 'Computer', !s.userToMove], ['you', 'You', s.userToMove]].forEach((player) => {
+    const now = s.phase === 'game' && !s.ended && player[2];
+    const at = room[player[0]];
+    shape('text', { x: at.x, y: at.y, class: now ? 'player now' : 'player' }, svg).textContent = player[1];
+  });
+}
 
-  /* Drawing: up to mostSingles every coin is drawn, in rows that fill the room, each in its place
-     for the whole game; beyond, stacks whose height grows with the number's digits under the
-     exact number, so that a pile of any size is a few dozen shapes. */
-  const svgNS = 'http://www.w3.org/2000/svg';
-  const mostSingles = 60;
-  const lineHeight = 17;
-  const charWidth = 7.6; // of the picture's bold 13 px text, or more
-  const labelWidth = 76;
-  const flightMs = 400;
+function coin(place, parent) {
+  return shape('ellipse', { cx: place.x, cy: place.y, rx: place.rx, ry: place.ry, class: 'coin' }, parent);
+}
 
-  function shape(name, attributes, parent) {
-    const element = document.createElementNS(svgNS, name);
-    Object.keys(attributes).forEach((key) => { element.setAttribute(key, attributes[key]); });
-    parent.appendChild(element);
-    return element;
-  }
-
-  // A text too long for the width is squeezed into it.
-  function fitText(text, width) {
-    if (text.textContent.length * charWidth <= width) return;
-    text.setAttribute('textLength', width);
-    text.setAttribute('lengthAdjust', 'spacingAndGlyphs');
-  }
-
-  // Each coin's place in the room, the first at the bottom and the last, the top of the pile, at the end.
-  function singlesLayout(count, room) {
-    let best = { size: 0, columns: 1 };
-    for (let columns = 1; columns <= count; columns++) {
-      const fits = Math.min(room.width / columns, room.height / Math.ceil(count / columns));
-      if (fits > best.size) best = { size: fits, columns };
-    }
-    const size = Math.min(best.size, 44);
-    const rows = Math.ceil(count / best.columns);
-    const left = room.x + (room.width - Math.min(count, best.columns) * size) / 2;
-    const top = room.y + (room.height - rows * size) / 2;
-    const places = [];
-    for (let i = 0; i < count; i++) {
-      const row = Math.floor(i / best.columns);
-      places.push({ x: left + ((i % best.columns) + 0.5) * size, y: top + (rows - row - 0.5) * size,
-        rx: size * 0.42, ry: size * 0.42 });
-    }
-    return places;
-  }
-
-  // Stacks of coins seen edge on: five more for each tenfold, twelve to a stack.
-  function stacksLayout(count, room) {
-    const edges = Math.max(1, Math.round(5 * Math.log10(count)));
-    const perStack = 12;
-    const stacks = Math.ceil(edges / perStack);
-    const rx = Math.min(room.width / (stacks * 2.6), 36);
-    const step = Math.min((room.height - lineHeight) / (perStack + 1), rx / 2);
-    const places = [];
-    for (let i = 0; i < edges; i++) {
-      const stack = Math.floor(i / perStack);
-      places.push({ x: room.x + room.width / 2 + (stack - (stacks - 1) / 2) * rx * 2.4,
-        y: room.y + room.height - step * (1 + (i % perStack)), rx, ry: step * 0.9 });
-    }
-    return places;
-  }
-
-  // Where the words, the two players and the pile go: the players side by side on a wide
-  // picture, the computer above and the player below on a tall one.
-  function arrange(width, height, words) {
-    const top = words * lineHeight + 4;
-    if (width >= height) {
-      return { you: { x: labelWidth / 2, y: (top + height) / 2 },
-        computer: { x: width - labelWidth / 2, y: (top + height) / 2 },
-        pile: { x: labelWidth, y: top, width: Math.max(1, width - 2 * labelWidth),
-          height: Math.max(1, height - top) } };
-    }
-    return { computer: { x: width / 2, y: top + lineHeight }, you: { x: width / 2, y: height - 6 },
-      pile: { x: 4, y: top + lineHeight + 6, width: Math.max(1, width - 8),
-        height: Math.max(1, height - top - 3 * lineHeight) } };
-  }
-
-  // The words over the picture, on the fewest lines whose longest fits across.
-  function wordsOf(s, coins, width) {
-    const parts = [coinsText(coins), 'take 1' + (s.settings.most > 1 ? ' to ' + number(s.settings.most) : ''),
-      'last coin ' + (s.settings.lastWins ? 'wins' : 'loses')];
-    const fits = (lines) => Math.max(...lines.map((line) => line.length)) * charWidth <= width;
-    return [[parts.join(' · ')], [parts[0], parts[1] + ' · ' + parts[2]], parts].find(fits) || parts;
-  }
-
-  function drawWords(svg, words, width) {
-    words.forEach((text, i) => {
-      const kind = i === 0 ? 'words count' : 'words';
-      const line = shape('text', { x: width / 2, y: (i + 1) * lineHeight, class: kind }, svg);
-      line.textContent = text;
-      fitText(line, width - 4);
-    });
-  }
-
-  // The two players, the one to move marked.
-  function drawPlayers(svg, room, s) {
-    [['computer', 'Computer', !s.userToMove], ['you', 'You', s.userToMove]].forEach((player) => {
-      const now = s.phase === 'game' && !s.ended && player[2];
-      const at = room[player[0]];
-      shape('text', { x: at.x, y: at.y, class: now ? 'player now' : 'player' }, svg).textContent = player[1];
-    });
-  }
-
-  function coin(place, parent) {
-    return shape('ellipse', { cx: place.x, cy: place.y, rx: place.rx, ry: place.ry, class: 'coin' }, parent);
-  }
-
-  // Draws the coins left of a game that began with start coins, each single coin marked with the
-  // take that reaches it; returns, for each of the takes made since the last drawing (the oldest
-  // first, from the top of the pile), the places of its coins.
-  function drawCoins(pile, room, start, coins, takes) {
-    let top = coins + takes.reduce((sum, each) => sum + each.count, 0);
-    if (start <= mostSingles || coins <= mostSingles) {
-      // A pile that began too big for single coins has them in the places of 60, so that
-      // every coin keeps its place for the rest of the game.
-      const places = singlesLayout(Math.min(start, mostSingles), room);
-      places.slice(0, coins).forEach((place, i) => { coin(place, pile).dataset.take = coins - i; });
-      return takes.map((each) => {
-        top -= each.count;
-        return places.slice(top, top + each.count);
-      });
-    }
-    if (coins > 0) stacksLayout(coins, room).forEach((place) => { coin(place, pile); });
+// Draws the coins left of a game that began with start coins, each single coin marked with the
+// take that reaches it; returns, for each of the takes made since the last drawing (the oldest
+// first, from the top of the pile), the places of its coins.
+function drawCoins(pile, room, start, coins, takes) {
+  let top = coins + takes.reduce((sum, each) => sum + each.count, 0);
+  if (start <= mostSingles || coins <= mostSingles) {
+    // A pile that began too big for single coins has them in the places of 60, so that
+    // every coin keeps its place for the rest of the game.
+    const places = singlesLayout(Math.min(start, mostSingles), room);
+    places.slice(0, coins).forEach((place, i) => { coin(place, pile).dataset.take = coins - i; });
     return takes.map((each) => {
-      const stacks = stacksLayout(top, room).slice(-Math.min(5, each.count));
       top -= each.count;
-      return stacks;
+      return places.slice(top, top + each.count);
+    });
+  }
+  if (coins > 0) stacksLayout(coins, room).forEach((place) => { coin(place, pile); });
+  return takes.map((each) => {
+    const stacks = stacksLayout(top, room).slice(-Math.min(5, each.count));
+    top -= each.count;
+    return stacks;
+  });
+}
+
+// Once the pile is gone, or the program, the picture says how it ended.
+function drawEnding(svg, room, s) {
+  const middle = { x: room.x + room.width / 2, y: room.y + room.height / 2 };
+  const ending = shape('text', { ...middle, class: 'result' }, svg);
+  ending.textContent = s.ended ? 'lastcoin has ended' : won(s) ? 'You won' : 'You lost';
+  fitText(ending, room.width);
+}
+
+// coach hears of the menu's settings, of each game's start, of the player's takes, and of the
+// program asking for one.
+function makePile(svg, takes, commands, terminal, coach) {
+  const state = {
+    phase: 'starting', settings: { coins: 0, most: 1, lastWins: true, userFirst: true }, start: 0, left: 0,
+    userToMove: true, userTookLast: false, takes: [], serial: 0, ended: false,
+  };
+  let asking = false; // the program waits for the player's take
+  let commanded = false; // the program waits for a command at the menu
+  let stopped = false; // the output is stopped (Ctrl-S): the screen may be behind the program
+  let lastLine = ''; // the last line the program wrote that was not blank
+  let hinted = 0; // the take the coach suggests, marked until the player answers
+  let drawn = { name: '', serial: 0, size: '' };
+  let queued = false;
+  const stillness = matchMedia('(prefers-reduced-motion: reduce)');
+
+  // A take can be pressed while the program asks for one, once the coins of the last take have
+  // flown: a second press of a double click or tap, which comes sooner, is never a second take.
+  let lastTake = -Infinity;
+  function pressable() {
+    return asking && !stopped && performance.now() - lastTake >= flightMs;
+  }
+
+  // Asked again before the last take's coins have flown: pressable once they have, however
+  // early a timer fires.
+  function pressableSoon() {
+    const wait = lastTake + flightMs - performance.now();
+    if (!asking) return;
+    if (wait > 0) setTimeout(pressableSoon, wait + 1);
+    else showTakes();
+  }
+
+  function mostAsked() {
+    return asking ? Math.min(state.settings.most, state.left) : 0;
+  }
+
+  function mostNow() {
+    return pressable() ? mostAsked() : 0;
+  }
+
+  // A take replaces whatever is half typed on the line (Ctrl-U, as the line discipline has it),
+  // so that the program reads exactly the take pressed. A take by a button that had the
+  // keyboard's focus gives the focus back to the terminal, where the game goes on.
+  function take(count) {
+    if (count < 1 || count > mostNow()) return;
+    lastTake = performance.now();
+    const fromKeyboard = takes.contains(document.activeElement);
+    answered();
+    terminal.type('\x15' + count + '\r');
+    if (fromKeyboard) terminal.focus();
+  }
+
+  // In a game, a button for each take the player may make, at most mostButtons, pressable
+  // only while the program asks; kept, but not pressable, while it goes on, so that the page
+  // keeps its layout from one take to the next.
+  function showTakes() {
+    const mostButtons = 10;
+    // A game's end keeps them, not pressable, until the menu's commands take their place.
+    takes.hidden = (state.phase !== 'game' && state.phase !== 'over') || state.ended;
+    const wanted = takes.hidden ? 0 : asking ? Math.min(mostAsked(), mostButtons) : takes.childElementCount;
+    while (takes.childElementCount > wanted) takes.lastElementChild.remove();
+    while (takes.childElementCount < wanted) {
+      const count = takes.childElementCount + 1;
+      const button = document.createElement('button');
+      button.type = 'button';
+      button.dataset.take = count;
+      // A narrow row shows the numbers only.
+      button.setAttribute('aria-label', 'Take ' + count);
+      const word = document.createElement('span');
+      word.className = 'word';
+      word.textContent = 'Take ';
+      button.append(word, String(count));
+      takes.appendChild(button);
+    }
+    takes.querySelectorAll('button').forEach((button) => {
+      button.disabled = !pressable();
+      button.classList.toggle('hinted', +button.dataset.take === hinted);
+    });
+    svg.querySelectorAll('[data-take]').forEach((coin) => {
+      coin.classList.toggle('takable', +coin.dataset.take <= mostNow());
+      coin.classList.toggle('hinted', +coin.dataset.take <= hinted);
     });
   }
 
-  // Once the pile is gone, or the program, the picture says how it ended.
-  function drawEnding(svg, room, s) {
-    const middle = { x: room.x + room.width / 2, y: room.y + room.height / 2 };
-    const ending = shape('text', { ...middle, class: 'result' }, svg);
-    ending.textContent = s.ended ? 'lastcoin has ended' : won(s) ? 'You won' : 'You lost';
-    fitText(ending, room.width);
+  function answered() {
+    asking = false;
+    commanded = false;
+    hinted = 0;
+    coach.asking(null);
+    showTakes();
+    showCommands();
   }
 
-  // coach hears of the menu's settings, of each game's start, of the player's takes, and of the
-  // program asking for one.
-  function makePile(svg, takes, commands, terminal, coach) {
-    const state = {
-      phase: 'starting', settings: { coins: 0, most: 1, lastWins: true, userFirst: true }, start: 0, left: 0,
-      userToMove: true, userTookLast: false, takes: [], serial: 0, ended: false,
-    };
-    let asking = false; // the program waits for the player's take
-    let commanded = false; // the program waits for a command at the menu
-    let stopped = false; // the output is stopped (Ctrl-S): the screen may be behind the program
-    let lastLine = ''; // the last line the program wrote that was not blank
-    let hinted = 0; // the take the coach suggests, marked until the player answers
-    let drawn = { name: '', serial: 0, size: '' };
-    let queued = false;
-    const stillness = matchMedia('(prefers-reduced-motion: reduce)');
-
-    // A take can be pressed while the program asks for one, once the coins of the last take have
-    // flown: a second press of a double click or tap, which comes sooner, is never a second take.
-    let lastTake = -Infinity;
-    function pressable() {
-      return asking && !stopped && performance.now() - lastTake >= flightMs;
-    }
-
-    // Asked again before the last take's coins have flown: pressable once they have, however
-    // early a timer fires.
-    function pressableSoon() {
-      const wait = lastTake + flightMs - performance.now();
-      if (!asking) return;
-      if (wait > 0) setTimeout(pressableSoon, wait + 1);
-      else showTakes();
-    }
-
-    function mostAsked() {
-      return asking ? Math.min(state.settings.most, state.left) : 0;
-    }
-
-    function mostNow() {
-      return pressable() ? mostAsked() : 0;
-    }
-
-    // A take replaces whatever is half typed on the line (Ctrl-U, as the line discipline has it),
-    // so that the program reads exactly the take pressed. A take by a button that had the
-    // keyboard's focus gives the focus back to the terminal, where the game goes on.
-    function take(count) {
-      if (count < 1 || count > mostNow()) return;
-      lastTake = performance.now();
-      const fromKeyboard = takes.contains(document.activeElement);
-      answered();
-      terminal.type('\x15' + count + '\r');
-      if (fromKeyboard) terminal.focus();
-    }
-
-    // In a game, a button for each take the player may make, at most mostButtons, pressable
-    // only while the program asks; kept, but not pressable, while it goes on, so that the page
-    // keeps its layout from one take to the next.
-    function showTakes() {
-      const mostButtons = 10;
-      // A game's end keeps them, not pressable, until the menu's commands take their place.
-      takes.hidden = (state.phase !== 'game' && state.phase !== 'over') || state.ended;
-      const wanted = takes.hidden ? 0 : asking ? Math.min(mostAsked(), mostButtons) : takes.childElementCount;
-      while (takes.childElementCount > wanted) takes.lastElementChild.remove();
-      while (takes.childElementCount < wanted) {
-        const count = takes.childElementCount + 1;
+  // At the menu, a button for each command that needs no number, pressable while the program
+  // waits for one.
+  function showCommands() {
+    commands.hidden = state.phase !== 'menu' || state.ended;
+    if (commands.childElementCount === 0) {
+      menuCommands.forEach((command) => {
         const button = document.createElement('button');
         button.type = 'button';
-        button.dataset.take = count;
-        // A narrow row shows the numbers only.
-        button.setAttribute('aria-label', 'Take ' + count);
-        const word = document.createElement('span');
-        word.className = 'word';
-        word.textContent = 'Take ';
-        button.append(word, String(count));
-        takes.appendChild(button);
-      }
-      takes.querySelectorAll('button').forEach((button) => {
-        button.disabled = !pressable();
-        button.classList.toggle('hinted', +button.dataset.take === hinted);
-      });
-      svg.querySelectorAll('[data-take]').forEach((coin) => {
-        coin.classList.toggle('takable', +coin.dataset.take <= mostNow());
-        coin.classList.toggle('hinted', +coin.dataset.take <= hinted);
+        button.dataset.command = command[0];
+        button.textContent = command[1];
+        commands.appendChild(button);
       });
     }
-
-    function answered() {
-      asking = false;
-      commanded = false;
-      hinted = 0;
-      coach.asking(null);
-      showTakes();
-      showCommands();
-    }
-
-    // At the menu, a button for each command that needs no number, pressable while the program
-    // waits for one.
-    function showCommands() {
-      commands.hidden = state.phase !== 'menu' || state.ended;
-      if (commands.childElementCount === 0) {
-        menuCommands.forEach((command) => {
-          const button = document.createElement('button');
-          button.type = 'button';
-          button.dataset.command = command[0];
-          button.textContent = command[1];
-          commands.appendChild(button);
-        });
-      }
-      commands.querySelectorAll('button').forEach((button) => { button.disabled = !commanded || stopped; });
-    }
-
-    function command(letter) {
-      if (!commanded || stopped) return;
-      const fromKeyboard = commands.contains(document.activeElement);
-      answered();
-      terminal.type('\x15' + letter + '\r');
-      if (fromKeyboard) terminal.focus();
-    }
-
-    function draw() {
-      queued = false;
-      if (state.phase === 'starting') return;
-      const width = Math.round(area.width);
-      const height = Math.round(area.height);
-      const name = describe(state);
-      // Left out of the layout (a landscape phone's): nothing to draw into, but named still.
-      if (width === 0 || height === 0) {
-        svg.setAttribute('aria-label', name);
-        showTakes();
-        showCommands();
-        return;
-      }
-      const size = width + 'x' + height;
-      const inGame = state.phase === 'game' || state.phase === 'over';
-      const fresh = inGame ? state.takes.filter((each) => each.serial > drawn.serial) : [];
-      if (name === drawn.name && size === drawn.size && fresh.length === 0) return;
-      drawn = { name, serial: state.serial, size };
-      svg.setAttribute('viewBox', '0 0 ' + width + ' ' + height);
-      svg.setAttribute('aria-label', name);
-      svg.classList.add('known');
-      while (svg.firstChild) svg.firstChild.remove();
-
-      // The picture's name says it all, once: its parts are hidden from assistive technology.
-      const picture = shape('g', { 'aria-hidden': 'true' }, svg);
-      const coins = coinsShown(state);
-      const words = wordsOf(state, coins, width);
-      const room = arrange(width, height, words.length);
-      drawWords(picture, words, width);
-      drawPlayers(picture, room, state);
-      const pile = shape('g', {}, picture);
-      drawCoins(pile, room.pile, inGame ? state.start : coins, coins, fresh).forEach((places, i) => {
-        fly(places, fresh[i].byUser ? 'you' : 'computer', room, pile, i * flightMs);
-      });
-      if (state.phase === 'over' || state.ended) drawEnding(picture, room.pile, state);
-      showTakes();
-      showCommands();
-    }
-
-    // The coins taken leave the pile towards the one who took them, each take after the one
-    // before; not at all for a player who asks for less motion.
-    function fly(places, player, room, parent, delay) {
-      if (stillness.matches || !Element.prototype.animate) return;
-      const to = room[player];
-      places.forEach((place) => {
-        const flying = coin(place, parent);
-        flying.dataset.to = player;
-        flying.animate([{ transform: 'translate(0, 0)', opacity: 1 },
-          { transform: 'translate(' + (to.x - place.x) + 'px, ' + (to.y - place.y) + 'px)', opacity: 0 }],
-        { duration: flightMs, delay, easing: 'ease-in', fill: 'both' }).onfinish = () => flying.remove();
-      });
-    }
-
-    function redraw() {
-      // Drawn in the frame that shows what the terminal has taken in, after the terminal's own drawing.
-      if (!queued) requestAnimationFrame(draw);
-      queued = true;
-    }
-
-    takes.addEventListener('click', (event) => {
-      const button = event.target.closest('button');
-      if (button) take(+button.dataset.take);
-    });
-    commands.addEventListener('click', (event) => {
-      const button = event.target.closest('button');
-      if (button) command(button.dataset.command);
-    });
-    svg.addEventListener('click', (event) => {
-      if (event.target.dataset.take) take(+event.target.dataset.take);
-    });
-    // The picture's size as the last layout left it, so that drawing never asks for a layout of its own.
-    let area = { width: 0, height: 0 };
-    new ResizeObserver((entries) => {
-      area = entries[entries.length - 1].contentRect;
-      redraw();
-    }).observe(svg);
-
-    return {
-      // A line the program wrote, or the prompt it waits at.
-      line(text) {
-        const known = state.serial;
-        const inGame = state.phase === 'game';
-        readLine(state, text);
-        if (text.trim()) lastLine = text;
-        if (state.phase === 'menu') coach.menu(state.settings);
-        if (!inGame && state.phase === 'game') coach.started(state.settings);
-        state.takes.forEach((each) => {
-          if (each.serial > known && each.byUser) coach.userTook(each.before, each.count, state.settings);
-        });
-        redraw();
-      },
-      // The program waits for input, after the prompt.
-      waiting(prompt) {
-        asking = state.phase === 'game' && takePrompt.test(prompt);
-        commanded = state.phase === 'menu' && !state.ended && prompt === '' && menuEnd.test(lastLine);
-        const { most, lastWins } = state.settings;
-        coach.asking(asking ? { left: state.left, most, lastWins } : null);
-        showTakes();
-        showCommands();
-        pressableSoon();
-      },
-      // Whether the picture is in the layout (a landscape phone's leaves it out).
-      pictured() { return area.width > 0 && area.height > 0; },
-      // Marks the coins of the take the coach suggests, and its Take button.
-      hint(take) {
-        hinted = asking ? take : 0;
-        showTakes();
-      },
-      answered,
-      // The settings the program showed last (null before it has shown any), and whether it waits
-      // for a command at its menu.
-      settings() { return state.phase === 'starting' ? null : { ...state.settings }; },
-      atMenu() { return commanded; },
-      // The output stopped or resumed.
-      stopped(yes) {
-        stopped = yes;
-        showTakes();
-        showCommands();
-      },
-      ended() {
-        state.ended = true;
-        answered();
-        redraw();
-      },
-    };
+    commands.querySelectorAll('button').forEach((button) => { button.disabled = !commanded || stopped; });
   }
 
-  window.makePile = makePile;
-  window.groupDigits = number;
-})();
+  function command(letter) {
+    if (!commanded || stopped) return;
+    const fromKeyboard = commands.contains(document.activeElement);
+    answered();
+    terminal.type('\x15' + letter + '\r');
+    if (fromKeyboard) terminal.focus();
+  }
+
+  function draw() {
+    queued = false;
+    if (state.phase === 'starting') return;
+    const width = Math.round(area.width);
+    const height = Math.round(area.height);
+    const name = describe(state);
+    // Left out of the layout (a landscape phone's): nothing to draw into, but named still.
+    if (width === 0 || height === 0) {
+      svg.setAttribute('aria-label', name);
+      showTakes();
+      showCommands();
+      return;
+    }
+    const size = width + 'x' + height;
+    const inGame = state.phase === 'game' || state.phase === 'over';
+    const fresh = inGame ? state.takes.filter((each) => each.serial > drawn.serial) : [];
+    if (name === drawn.name && size === drawn.size && fresh.length === 0) return;
+    drawn = { name, serial: state.serial, size };
+    svg.setAttribute('viewBox', '0 0 ' + width + ' ' + height);
+    svg.setAttribute('aria-label', name);
+    svg.classList.add('known');
+    while (svg.firstChild) svg.firstChild.remove();
+
+    // The picture's name says it all, once: its parts are hidden from assistive technology.
+    const picture = shape('g', { 'aria-hidden': 'true' }, svg);
+    const coins = coinsShown(state);
+    const words = wordsOf(state, coins, width);
+    const room = arrange(width, height, words.length);
+    drawWords(picture, words, width);
+    drawPlayers(picture, room, state);
+    const pile = shape('g', {}, picture);
+    drawCoins(pile, room.pile, inGame ? state.start : coins, coins, fresh).forEach((places, i) => {
+      fly(places, fresh[i].byUser ? 'you' : 'computer', room, pile, i * flightMs);
+    });
+    if (state.phase === 'over' || state.ended) drawEnding(picture, room.pile, state);
+    showTakes();
+    showCommands();
+  }
+
+  // The coins taken leave the pile towards the one who took them, each take after the one
+  // before; not at all for a player who asks for less motion.
+  function fly(places, player, room, parent, delay) {
+    if (stillness.matches || !Element.prototype.animate) return;
+    const to = room[player];
+    places.forEach((place) => {
+      const flying = coin(place, parent);
+      flying.dataset.to = player;
+      flying.animate([{ transform: 'translate(0, 0)', opacity: 1 },
+        { transform: 'translate(' + (to.x - place.x) + 'px, ' + (to.y - place.y) + 'px)', opacity: 0 }],
+      { duration: flightMs, delay, easing: 'ease-in', fill: 'both' }).onfinish = () => flying.remove();
+    });
+  }
+
+  function redraw() {
+    // Drawn in the frame that shows what the terminal has taken in, after the terminal's own drawing.
+    if (!queued) requestAnimationFrame(draw);
+    queued = true;
+  }
+
+  takes.addEventListener('click', (event) => {
+    const button = event.target.closest('button');
+    if (button) take(+button.dataset.take);
+  });
+  commands.addEventListener('click', (event) => {
+    const button = event.target.closest('button');
+    if (button) command(button.dataset.command);
+  });
+  svg.addEventListener('click', (event) => {
+    if (event.target.dataset.take) take(+event.target.dataset.take);
+  });
+  // The picture's size as the last layout left it, so that drawing never asks for a layout of its own.
+  let area = { width: 0, height: 0 };
+  new ResizeObserver((entries) => {
+    area = entries[entries.length - 1].contentRect;
+    redraw();
+  }).observe(svg);
+
+  return {
+    // A line the program wrote, or the prompt it waits at.
+    line(text) {
+      const known = state.serial;
+      const inGame = state.phase === 'game';
+      readLine(state, text);
+      if (text.trim()) lastLine = text;
+      if (state.phase === 'menu') coach.menu(state.settings);
+      if (!inGame && state.phase === 'game') coach.started(state.settings);
+      state.takes.forEach((each) => {
+        if (each.serial > known && each.byUser) coach.userTook(each.before, each.count, state.settings);
+      });
+      redraw();
+    },
+    // The program waits for input, after the prompt.
+    waiting(prompt) {
+      asking = state.phase === 'game' && programText.takePrompt.test(prompt);
+      commanded = state.phase === 'menu' && !state.ended && prompt === '' && programText.menuEnd.test(lastLine);
+      const { most, lastWins } = state.settings;
+      coach.asking(asking ? { left: state.left, most, lastWins } : null);
+      showTakes();
+      showCommands();
+      pressableSoon();
+    },
+    // Whether the picture is in the layout (a landscape phone's leaves it out).
+    pictured() { return area.width > 0 && area.height > 0; },
+    // Marks the coins of the take the coach suggests, and its Take button.
+    hint(take) {
+      hinted = asking ? take : 0;
+      showTakes();
+    },
+    answered,
+    // The settings the program showed last (null before it has shown any), and whether it waits
+    // for a command at its menu.
+    settings() { return state.phase === 'starting' ? null : { ...state.settings }; },
+    atMenu() { return commanded; },
+    // The output stopped or resumed.
+    stopped(yes) {
+      stopped = yes;
+      showTakes();
+      showCommands();
+    },
+    ended() {
+      state.ended = true;
+      answered();
+      redraw();
+    },
+  };
+}
+
+export { makePile, number as groupDigits };

@@ -172,7 +172,7 @@ describe('the site as an app', { concurrency: true }, () => {
     // is mixed when the page and its scripts are not all of one version. A load the update catches
     // is loaded again, whole.
     test('a reload while a new version takes over runs one version, trial after trial', async () => {
-      const scripts = ['xterm.js', 'xterm-pty.js', 'lastcoin.js', 'pile.js', 'coach.js', 'terminal.js'];
+      const scripts = ['lastcoin.js', 'main.js'];
       const newer = copiedSite();
       const marked = (code) => `${code}\n;(window.versions = window.versions || []).push('new');\n`;
       newSiteVersion(newer, 'new', (page) => page.replace('<title>', '<title>New: '),
@@ -420,6 +420,22 @@ describe('the site as an app', { concurrency: true }, () => {
       onlyFrom(problems, (problem) => /Content Security Policy|CSP|WebAssembly|could not run/i.test(problem));
     });
 
+    // A host's policy that allows scripts from the site alone refuses the loader inside the page:
+    // the game plays, and the page says why offline play is off and which digest to allow.
+    test('a host whose policy allows no inline script plays, and says what keeps offline play off', async () => {
+      const policy = "default-src 'self'; script-src 'self' 'wasm-unsafe-eval'; style-src 'self' 'unsafe-inline'";
+      const { origin, stop } = await served(site, { headers: { 'Content-Security-Policy': policy } });
+      const { page, problems, done } = await freshPage(browser);
+      await page.goto(origin + '/');
+      await play(page, keys('q\r'));
+      const notice = await page.$eval('#offline', (element) => (element.hidden ? '' : element.textContent));
+      assert.match(notice, new RegExp("^Offline play is off: this host's Content-Security-Policy refuses the" +
+        " page's own inline script, which keeps the site: allow 'sha256-[A-Za-z0-9+/]{43}=' in script-src\\.$"));
+      await done();
+      await stop();
+      onlyFrom(problems, (problem) => /Content Security Policy|inline script|CSP/i.test(problem));
+    });
+
     test('inside another site\'s frame the page does not start, and offers itself in a page of its own',
       async () => {
       const { origin, stop } = await served();
@@ -446,16 +462,14 @@ describe('the site as an app', { concurrency: true }, () => {
     // Each script failing in its way on a first visit: the page names it and why, and Enter loads
     // the page again, which plays once the host serves the script.
     const scriptFailures = [
-      ['xterm.js', { status: 404, body: '' }, 'the server answered 404 Not Found'],
-      ['xterm-pty.js', { status: 500, body: '' }, 'the server answered 500 Internal Server Error'],
-      ['pile.js',
+      ['lastcoin.js', { status: 404, body: '' }, 'the server answered 404 Not Found'],
+      ['main.js', { status: 500, body: '' }, 'the server answered 500 Internal Server Error'],
+      ['main.js',
         { status: 200, contentType: 'text/plain', headers: { 'X-Content-Type-Options': 'nosniff' }, body: 'x' },
         'it came as text/plain, not as JavaScript'],
-      ['terminal.js', { status: 404, body: '' }, 'the server answered 404 Not Found'],
-      ['coach.js', { status: 404, body: '' }, 'the server answered 404 Not Found'],
     ];
     for (const [file, answer, why] of scriptFailures) {
-      test(`${file} that does not load is named, and Enter loads the page again`, async () => {
+      test(`${file} that does not load (${why}) is named, and Enter loads the page again`, async () => {
         const { origin, stop } = await served();
         const { page, problems, done } = await freshPage(browser);
         let failing = true;
@@ -481,7 +495,7 @@ describe('the site as an app', { concurrency: true }, () => {
     // A script that fails once and comes whole when asked again, as in a load caught by an update:
     // the page loads again by itself, and plays.
     test('a script whose download fails once loads the page again by itself, and plays', async () => {
-      const { origin, stop } = await served(site, { cut: '/xterm-pty.js' });
+      const { origin, stop } = await served(site, { cut: '/main.js' });
       const { page, problems, done } = await freshPage(browser);
       await page.goto(origin + '/');
       await page.waitForFunction(() => performance.getEntriesByType('navigation')[0].type === 'reload'
@@ -490,7 +504,7 @@ describe('the site as an app', { concurrency: true }, () => {
       await done();
       await stop();
       // The reload cuts short the scripts still coming, which Firefox reports as not matching their digests.
-      const caused = /xterm-pty\.js|is not defined|CONTENT_LENGTH|integrity attribute/;
+      const caused = /main\.js|is not defined|CONTENT_LENGTH|integrity attribute/;
       onlyFrom(problems, (problem) => caused.test(problem));
     });
 
@@ -499,7 +513,7 @@ describe('the site as an app', { concurrency: true }, () => {
     // then names it and waits for Enter rather than loading again and again.
     test('a script that keeps failing loads the page again once, then is named', async () => {
       const copy = copiedSite();
-      fs.appendFileSync(path.join(copy, 'xterm-pty.js'), '\n// another version\n');
+      fs.appendFileSync(path.join(copy, 'main.js'), '\n// another version\n');
       const { origin, stop } = await served(copy);
       const { page, problems, done } = await freshPage(browser);
       // Counted by each load itself: Firefox does not tell every reload as a navigation.
@@ -507,7 +521,7 @@ describe('the site as an app', { concurrency: true }, () => {
         sessionStorage.setItem('test-loads', String(Number(sessionStorage.getItem('test-loads')) + 1));
       });
       await page.goto(origin + '/');
-      const said = 'lastcoin could not load xterm-pty.js: it is the file of another version of lastcoin.' +
+      const said = 'lastcoin could not load main.js: it is the file of another version of lastcoin.' +
         ' Try again';
       await page.waitForFunction((text) => performance.getEntriesByType('navigation')[0].type === 'reload'
         && document.getElementById('loading')?.textContent === text, { timeout: patience }, said);
@@ -515,7 +529,7 @@ describe('the site as an app', { concurrency: true }, () => {
       await done();
       await stop();
       fs.rmSync(copy, { recursive: true });
-      onlyFrom(problems, (problem) => /xterm-pty\.js|integrity|SRI|is not defined/.test(problem));
+      onlyFrom(problems, (problem) => /main\.js|integrity|SRI|is not defined/.test(problem));
     });
 
     // A page whose program's download never answers until release() is called, given up by the

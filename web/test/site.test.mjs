@@ -592,7 +592,7 @@ describe('the site', { concurrency: true }, () => {
         await play(page, keys('n\r', '3\r', 'p\r', '3\r', 'c\r', 'q\r'));
         // Its policy lets run its own scripts alone, each named by its digest; nothing it blocked.
         const policy = await page.$eval('meta[http-equiv="Content-Security-Policy"]', (meta) => meta.content);
-        assert.match(policy, /script-src( 'sha256-[A-Za-z0-9+/]{43}='){7} 'wasm-unsafe-eval';/);
+        assert.match(policy, /script-src( 'sha256-[A-Za-z0-9+/]{43}='){3} 'wasm-unsafe-eval';/);
         await close(page);
       });
 

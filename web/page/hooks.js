@@ -1,0 +1,13 @@
+// SPDX-License-Identifier: MIT
+// All the page reads or leaves on window: what its tests may set before it runs, and the
+// terminal, for the browser's console.
+
+// Seconds without a byte of the program's download before it is given up.
+export const stallSeconds = typeof window.lastcoinStallSeconds === 'number' ? window.lastcoinStallSeconds : 20;
+// Bytes the program may write ahead of the screen before it waits.
+export const outputWindow = typeof window.lastcoinOutputWindow === 'number' ? window.lastcoinOutputWindow : 65536;
+
+// As the README says: keep the name.
+export function showTerminal(term) {
+  window.term = term;
+}

@@ -1,0 +1,100 @@
+// SPDX-License-Identifier: MIT
+// The page: the terminal, the pile and the coach put together around the program, once the
+// loader watches for what could fail, and only in a page of its own.
+import { Terminal } from '@xterm/xterm';
+import { makeCoach, readLink, refusal } from './coach.js';
+import { showTerminal } from './hooks.js';
+import { loaderState, tellOff } from './loading.js';
+import { groupDigits, makePile } from './pile.js';
+import { makeFeed, makePace, openPty } from './pty.js';
+import {
+  followFlow, followView, fontFamily, framedElsewhere, keepFocus, makeFit, makeInput, makeKeypad, makeLines,
+  makeProgram, makeRules, makeRuns, makeScreen, makeStart, makeTranscript,
+} from './terminal.js';
+
+// Inside another site's page, the loading line offers this one in a page of its own instead.
+function offerOwnPage() {
+  const loading = document.getElementById('loading');
+  loading.textContent = 'lastcoin plays in a page of its own, not inside another site: ';
+  const own = document.createElement('a');
+  own.href = location.href;
+  own.target = '_blank';
+  own.rel = 'noopener';
+  own.textContent = 'open it';
+  loading.appendChild(own);
+}
+
+function play() {
+  const box = document.getElementById('terminal');
+  const fitting = makeFit(box);
+  let term;
+  const fit = () => fitting.apply(term);
+  const type = (keys) => term.input(keys);
+  // The keypad comes first, so that the terminal is made at the size it fits and lays out its rows once.
+  makeKeypad(document.getElementById('keypad'), document.getElementById('keypad-switch'), type, fit);
+  term = new Terminal(Object.assign({ scrollback: 10000, fontFamily }, fitting.size()));
+  showTerminal(term);
+  const pty = openPty();
+  term.loadAddon(pty.master);
+  fitting.open(term);
+  // Tab and Shift-Tab move the focus to the page's controls and back, as on any page; the game
+  // reads a tab as a blank, so nothing is lost by not typing it.
+  const plainTab = (event) => event.key === 'Tab' && !event.ctrlKey && !event.altKey && !event.metaKey;
+  term.attachCustomKeyEventHandler((event) => !plainTab(event));
+  term.focus();
+  followView(document.getElementById('page'), box, fit);
+
+  const say = makeTranscript(document.getElementById('transcript'));
+  const rules = makeRules();
+  const byId = (id) => document.getElementById(id);
+  let pile;
+  const coachParts = {
+    hint: byId('hint'), advice: byId('advice'), score: byId('score'), review: byId('review'),
+    summary: byId('review-summary'), list: byId('your-takes'), strategy: byId('strategy'), start: byId('start'),
+    how: byId('how'), howSwitch: byId('how-switch'), reviewHow: byId('review-how'), clear: byId('clear-score'),
+    message: byId('message'), share: byId('share'), copy: byId('copy-link'), copied: byId('copied'),
+  };
+  const marks = { hint(take) { pile.hint(take); }, pictured: () => pile.pictured(), number: groupDigits };
+  const coach = makeCoach(coachParts, rules, marks);
+  pile = makePile(byId('pile'), byId('takes'), byId('commands'), { type, focus() { term.focus(); } }, coach);
+  const noFocus = ['keypad', 'keypad-switch', 'pile', 'takes', 'commands', 'hint', 'how-switch', 'review',
+    'clear-score'];
+  keepFocus(noFocus.map(byId));
+  followFlow(pty.master.ldisc, byId('stopped'), pile);
+  const later = makePace(pty, term);
+  const feed = makeFeed(pty, later);
+  const { wasm, wasmIntegrity } = document.currentScript.dataset;
+  const screen = makeScreen(pty.slave);
+  const link = readLink(location.hash);
+  if (link.refused.length > 0) {
+    const refused = refusal(link.refused);
+    screen.line(refused);
+    say(refused);
+  }
+  const start = makeStart(pile, type, link.wanted);
+  const runs = makeRuns(makeProgram(wasm, wasmIntegrity), makeInput(pty.slave, start, later, feed), screen,
+    makeLines([say, pile.line, coach.line], later), later, say, pile, rules, start);
+  // Ctrl-C and Ctrl-\ end the run as SIGINT and SIGQUIT end a program, with status 128 + the signal.
+  const signalNumbers = { SIGINT: 2, SIGQUIT: 3 };
+  pty.slave.onSignal((signal) => {
+    if (signalNumbers[signal]) runs.interrupt(128 + signalNumbers[signal]);
+  });
+  runs.play();
+}
+
+// A host's policy that allows no inline script refuses the loader inside the page, and with it
+// the worker that keeps the site: the page says so, with the digest to allow, and plays online.
+function tellLoaderRefused() {
+  const policy = document.querySelector('meta[http-equiv="Content-Security-Policy"]');
+  const digest = policy && policy.content.match(/'sha256-[^']+'/);
+  tellOff('this host\'s Content-Security-Policy refuses the page\'s own inline script, which keeps the site' +
+    (digest ? `: allow ${digest[0]} in script-src` : ''));
+}
+
+// After a script that failed, the loader's word stands.
+if (loaderState() === 'failed') console.warn('lastcoin did not start: a script before it failed');
+else if (framedElsewhere()) offerOwnPage();
+else {
+  if (!loaderState()) tellLoaderRefused();
+  play();
+}
