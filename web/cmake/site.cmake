@@ -16,8 +16,8 @@ endfunction()
 
 # The page's scripts are modules; each of the two the page runs, the loader (which goes inside
 # the page) and main.js, is bundled by esbuild with what it imports, the terminal's packages
-# among them. They are bundled
-# from a copy beside the build's packages, which are the ones its imports find.
+# among them. They are bundled from a copy beside the build's packages, which are the ones its
+# imports find.
 set(modules ${NPM}/../page)
 file(REMOVE_RECURSE ${modules})
 file(GLOB page_scripts ${SOURCE}/page/*.js)
