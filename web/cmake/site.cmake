@@ -24,10 +24,18 @@ file(GLOB page_scripts ${SOURCE}/page/*.js)
 file(COPY ${page_scripts} DESTINATION ${modules})
 foreach(entry loader.js main.js)
   execute_process(COMMAND ${NPM}/esbuild/bin/esbuild ${modules}/${entry} --bundle --format=iife --minify
-      --charset=utf8 --legal-comments=none --log-level=warning "--banner:js=// SPDX-License-Identifier: MIT"
-      --outfile=${SITE}/${entry}
+      --charset=utf8 --legal-comments=none --log-level=warning --outfile=${SITE}/${entry}
     COMMAND_ERROR_IS_FATAL ANY)
 endforeach()
+file(READ ${SITE}/loader.js loader)
+file(WRITE ${SITE}/loader.js "// SPDX-License-Identifier: MIT\n${loader}")
+# main.js begins with xterm.js as its makers minified it (minified again, with the rest, it is
+# 3.6 KB larger gzipped), in one scope with the bundle, to which it leaves its exports.
+file(READ ${NPM}/@xterm/xterm/lib/xterm.js xterm_code)
+string(REGEX REPLACE "\n//# sourceMappingURL=[^\n]*\n?$" "\n" xterm_code "${xterm_code}")
+file(READ ${SITE}/main.js bundle)
+file(WRITE ${SITE}/main.js
+  "// SPDX-License-Identifier: MIT\n(() => {\nvar exports = {};\n${xterm_code}var xtermExports = exports;\n${bundle}})();\n")
 file(COPY ${SOURCE}/page/ DESTINATION ${SITE} PATTERN *.js EXCLUDE)
 file(GLOB_RECURSE page_files RELATIVE ${SITE} ${SITE}/*)
 list(SORT page_files)

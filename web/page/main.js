@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The page: the terminal, the pile and the coach put together around the program, once the
 // loader watches for what could fail, and only in a page of its own.
-import { Terminal } from '@xterm/xterm';
 import { makeCoach, readLink, refusal } from './coach.js';
 import { showTerminal } from './hooks.js';
 import { loaderState, tellOff } from './loading.js';
@@ -11,6 +10,7 @@ import {
   followFlow, followView, fontFamily, framedElsewhere, keepFocus, makeFit, makeInput, makeKeypad, makeLines,
   makeProgram, makeRules, makeRuns, makeScreen, makeStart, makeTranscript,
 } from './terminal.js';
+import { Terminal } from './xterm-library.js';
 
 // Inside another site's page, the loading line offers this one in a page of its own instead.
 function offerOwnPage() {
