@@ -225,56 +225,52 @@ function drawEnding(svg, room, s) {
   fitText(ending, room.width);
 }
 
-// coach hears of the menu's settings, of each game's start, of the player's takes, and of the
-// program asking for one.
-function makePile(svg, takes, commands, terminal, coach) {
-  const state = {
-    phase: 'starting', settings: { coins: 0, most: 1, lastWins: true, userFirst: true }, start: 0, left: 0,
-    userToMove: true, userTookLast: false, takes: [], serial: 0, ended: false,
-  };
-  let asking = false; // the program waits for the player's take
-  let commanded = false; // the program waits for a command at the menu
-  let stopped = false; // the output is stopped (Ctrl-S): the screen may be behind the program
-  let lastLine = ''; // the last line the program wrote that was not blank
-  let hinted = 0; // the take the coach suggests, marked until the player answers
-  let drawn = { name: '', serial: 0, size: '' };
-  let queued = false;
-  const stillness = matchMedia('(prefers-reduced-motion: reduce)');
-
+/* Actions: the row under the picture, Take buttons in a game and the menu's commands at the menu,
+   and the picture's coins, which can be tapped for a take. turn is what the program waits for
+   (asking: a take; commanded: a command), whether the output is stopped, and the take hinted. */
+function makeActions(state, turn, svg, takes, commands, terminal, coach) {
   // A take can be pressed while the program asks for one, once the coins of the last take have
   // flown: a second press of a double click or tap, which comes sooner, is never a second take.
   let lastTake = -Infinity;
   function pressable() {
-    return asking && !stopped && performance.now() - lastTake >= flightMs;
+    return turn.asking && !turn.stopped && performance.now() - lastTake >= flightMs;
   }
 
   // Asked again before the last take's coins have flown: pressable once they have, however
   // early a timer fires.
   function pressableSoon() {
     const wait = lastTake + flightMs - performance.now();
-    if (!asking) return;
+    if (!turn.asking) return;
     if (wait > 0) setTimeout(pressableSoon, wait + 1);
     else showTakes();
   }
 
   function mostAsked() {
-    return asking ? Math.min(state.settings.most, state.left) : 0;
+    return turn.asking ? Math.min(state.settings.most, state.left) : 0;
   }
 
   function mostNow() {
     return pressable() ? mostAsked() : 0;
   }
 
-  // A take replaces whatever is half typed on the line (Ctrl-U, as the line discipline has it),
-  // so that the program reads exactly the take pressed. A take by a button that had the
+  // A press replaces whatever is half typed on the line (Ctrl-U, as the line discipline has it),
+  // so that the program reads exactly what was pressed. A press by a button that had the
   // keyboard's focus gives the focus back to the terminal, where the game goes on.
+  function typeLine(row, text) {
+    const fromKeyboard = row.contains(document.activeElement);
+    answered();
+    terminal.type('\x15' + text + '\r');
+    if (fromKeyboard) terminal.focus();
+  }
+
   function take(count) {
     if (count < 1 || count > mostNow()) return;
     lastTake = performance.now();
-    const fromKeyboard = takes.contains(document.activeElement);
-    answered();
-    terminal.type('\x15' + count + '\r');
-    if (fromKeyboard) terminal.focus();
+    typeLine(takes, count);
+  }
+
+  function command(letter) {
+    if (turn.commanded && !turn.stopped) typeLine(commands, letter);
   }
 
   // In a game, a button for each take the player may make, at most mostButtons, pressable
@@ -284,38 +280,17 @@ function makePile(svg, takes, commands, terminal, coach) {
     const mostButtons = 10;
     // A game's end keeps them, not pressable, until the menu's commands take their place.
     takes.hidden = (state.phase !== 'game' && state.phase !== 'over') || state.ended;
-    const wanted = takes.hidden ? 0 : asking ? Math.min(mostAsked(), mostButtons) : takes.childElementCount;
+    const wanted = takes.hidden ? 0 : turn.asking ? Math.min(mostAsked(), mostButtons) : takes.childElementCount;
     while (takes.childElementCount > wanted) takes.lastElementChild.remove();
-    while (takes.childElementCount < wanted) {
-      const count = takes.childElementCount + 1;
-      const button = document.createElement('button');
-      button.type = 'button';
-      button.dataset.take = count;
-      // A narrow row shows the numbers only.
-      button.setAttribute('aria-label', 'Take ' + count);
-      const word = document.createElement('span');
-      word.className = 'word';
-      word.textContent = 'Take ';
-      button.append(word, String(count));
-      takes.appendChild(button);
-    }
+    while (takes.childElementCount < wanted) takes.appendChild(takeButton(takes.childElementCount + 1));
     takes.querySelectorAll('button').forEach((button) => {
       button.disabled = !pressable();
-      button.classList.toggle('hinted', +button.dataset.take === hinted);
+      button.classList.toggle('hinted', +button.dataset.take === turn.hinted);
     });
     svg.querySelectorAll('[data-take]').forEach((coin) => {
       coin.classList.toggle('takable', +coin.dataset.take <= mostNow());
-      coin.classList.toggle('hinted', +coin.dataset.take <= hinted);
+      coin.classList.toggle('hinted', +coin.dataset.take <= turn.hinted);
     });
-  }
-
-  function answered() {
-    asking = false;
-    commanded = false;
-    hinted = 0;
-    coach.asking(null);
-    showTakes();
-    showCommands();
   }
 
   // At the menu, a button for each command that needs no number, pressable while the program
@@ -323,24 +298,68 @@ function makePile(svg, takes, commands, terminal, coach) {
   function showCommands() {
     commands.hidden = state.phase !== 'menu' || state.ended;
     if (commands.childElementCount === 0) {
-      menuCommands.forEach((command) => {
-        const button = document.createElement('button');
-        button.type = 'button';
-        button.dataset.command = command[0];
-        button.textContent = command[1];
-        commands.appendChild(button);
-      });
+      menuCommands.forEach(([letter, label]) => { commands.appendChild(commandButton(letter, label)); });
     }
-    commands.querySelectorAll('button').forEach((button) => { button.disabled = !commanded || stopped; });
+    const pressableNow = turn.commanded && !turn.stopped;
+    commands.querySelectorAll('button').forEach((button) => { button.disabled = !pressableNow; });
   }
 
-  function command(letter) {
-    if (!commanded || stopped) return;
-    const fromKeyboard = commands.contains(document.activeElement);
-    answered();
-    terminal.type('\x15' + letter + '\r');
-    if (fromKeyboard) terminal.focus();
+  function show() {
+    showTakes();
+    showCommands();
   }
+
+  function answered() {
+    turn.asking = false;
+    turn.commanded = false;
+    turn.hinted = 0;
+    coach.asking(null);
+    show();
+  }
+
+  takes.addEventListener('click', (event) => {
+    const button = event.target.closest('button');
+    if (button) take(+button.dataset.take);
+  });
+  commands.addEventListener('click', (event) => {
+    const button = event.target.closest('button');
+    if (button) command(button.dataset.command);
+  });
+  svg.addEventListener('click', (event) => {
+    if (event.target.dataset.take) take(+event.target.dataset.take);
+  });
+  return { show, answered, pressableSoon };
+}
+
+function takeButton(count) {
+  const button = document.createElement('button');
+  button.type = 'button';
+  button.dataset.take = count;
+  // A narrow row shows the numbers only.
+  button.setAttribute('aria-label', 'Take ' + count);
+  const word = document.createElement('span');
+  word.className = 'word';
+  word.textContent = 'Take ';
+  button.append(word, String(count));
+  return button;
+}
+
+function commandButton(letter, label) {
+  const button = document.createElement('button');
+  button.type = 'button';
+  button.dataset.command = letter;
+  button.textContent = label;
+  return button;
+}
+
+/* Picture: the pile drawn for the state, in the frame after a change, at the size the last layout
+   left it; then drawn(), which marks what can be pressed in it. */
+function makePicture(svg, state, drawn) {
+  let shown = { name: '', serial: 0, size: '' };
+  let queued = false;
+  const stillness = matchMedia('(prefers-reduced-motion: reduce)');
+  // The picture's size as the last layout left it, so that drawing never asks for a layout of its own.
+  let area = { width: 0, height: 0 };
 
   function draw() {
     queued = false;
@@ -351,15 +370,14 @@ function makePile(svg, takes, commands, terminal, coach) {
     // Left out of the layout (a landscape phone's): nothing to draw into, but named still.
     if (width === 0 || height === 0) {
       svg.setAttribute('aria-label', name);
-      showTakes();
-      showCommands();
+      drawn();
       return;
     }
     const size = width + 'x' + height;
     const inGame = state.phase === 'game' || state.phase === 'over';
-    const fresh = inGame ? state.takes.filter((each) => each.serial > drawn.serial) : [];
-    if (name === drawn.name && size === drawn.size && fresh.length === 0) return;
-    drawn = { name, serial: state.serial, size };
+    const fresh = inGame ? state.takes.filter((each) => each.serial > shown.serial) : [];
+    if (name === shown.name && size === shown.size && fresh.length === 0) return;
+    shown = { name, serial: state.serial, size };
     svg.setAttribute('viewBox', '0 0 ' + width + ' ' + height);
     svg.setAttribute('aria-label', name);
     svg.classList.add('known');
@@ -377,8 +395,7 @@ function makePile(svg, takes, commands, terminal, coach) {
       fly(places, fresh[i].byUser ? 'you' : 'computer', room, pile, i * flightMs);
     });
     if (state.phase === 'over' || state.ended) drawEnding(picture, room.pile, state);
-    showTakes();
-    showCommands();
+    drawn();
   }
 
   // The coins taken leave the pile towards the one who took them, each take after the one
@@ -401,23 +418,25 @@ function makePile(svg, takes, commands, terminal, coach) {
     queued = true;
   }
 
-  takes.addEventListener('click', (event) => {
-    const button = event.target.closest('button');
-    if (button) take(+button.dataset.take);
-  });
-  commands.addEventListener('click', (event) => {
-    const button = event.target.closest('button');
-    if (button) command(button.dataset.command);
-  });
-  svg.addEventListener('click', (event) => {
-    if (event.target.dataset.take) take(+event.target.dataset.take);
-  });
-  // The picture's size as the last layout left it, so that drawing never asks for a layout of its own.
-  let area = { width: 0, height: 0 };
   new ResizeObserver((entries) => {
     area = entries[entries.length - 1].contentRect;
     redraw();
   }).observe(svg);
+  return { redraw, pictured: () => area.width > 0 && area.height > 0 };
+}
+
+/* Pile: the program's lines read into the state, which the picture and the actions show. The
+   coach hears of the menu's settings, of each game's start, of the player's takes, and of the
+   program asking for one. */
+function makePile(svg, takes, commands, terminal, coach) {
+  const state = {
+    phase: 'starting', settings: { coins: 0, most: 1, lastWins: true, userFirst: true }, start: 0, left: 0,
+    userToMove: true, userTookLast: false, takes: [], serial: 0, ended: false,
+  };
+  const turn = { asking: false, commanded: false, stopped: false, hinted: 0 };
+  let lastLine = ''; // the last line the program wrote that was not blank
+  const actions = makeActions(state, turn, svg, takes, commands, terminal, coach);
+  const picture = makePicture(svg, state, actions.show);
 
   return {
     // A line the program wrote, or the prompt it waits at.
@@ -431,40 +450,39 @@ function makePile(svg, takes, commands, terminal, coach) {
       state.takes.forEach((each) => {
         if (each.serial > known && each.byUser) coach.userTook(each.before, each.count, state.settings);
       });
-      redraw();
+      picture.redraw();
     },
     // The program waits for input, after the prompt.
     waiting(prompt) {
-      asking = state.phase === 'game' && programText.takePrompt.test(prompt);
-      commanded = state.phase === 'menu' && !state.ended && prompt === '' && programText.menuEnd.test(lastLine);
+      turn.asking = state.phase === 'game' && programText.takePrompt.test(prompt);
+      const atMenuEnd = prompt === '' && programText.menuEnd.test(lastLine);
+      turn.commanded = state.phase === 'menu' && !state.ended && atMenuEnd;
       const { most, lastWins } = state.settings;
-      coach.asking(asking ? { left: state.left, most, lastWins } : null);
-      showTakes();
-      showCommands();
-      pressableSoon();
+      coach.asking(turn.asking ? { left: state.left, most, lastWins } : null);
+      actions.show();
+      actions.pressableSoon();
     },
     // Whether the picture is in the layout (a landscape phone's leaves it out).
-    pictured() { return area.width > 0 && area.height > 0; },
+    pictured: picture.pictured,
     // Marks the coins of the take the coach suggests, and its Take button.
     hint(take) {
-      hinted = asking ? take : 0;
-      showTakes();
+      turn.hinted = turn.asking ? take : 0;
+      actions.show();
     },
-    answered,
+    answered: actions.answered,
     // The settings the program showed last (null before it has shown any), and whether it waits
     // for a command at its menu.
     settings() { return state.phase === 'starting' ? null : { ...state.settings }; },
-    atMenu() { return commanded; },
+    atMenu() { return turn.commanded; },
     // The output stopped or resumed.
     stopped(yes) {
-      stopped = yes;
-      showTakes();
-      showCommands();
+      turn.stopped = yes;
+      actions.show();
     },
     ended() {
       state.ended = true;
-      answered();
-      redraw();
+      actions.answered();
+      picture.redraw();
     },
   };
 }
