@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 # SPDX-License-Identifier: MIT
-"""Runs the command blocks of README.md as a user would type them: each section in a fresh
-clone of the last commit, its blocks in order, each block in a new shell. Only what a machine
+"""Runs the command blocks of README.md and of docs/*.md as a user would type them: each section
+in a fresh clone of the last commit, its blocks in order, each block in a new shell. Only what a machine
 forces is adapted: HOME is a temporary folder, and npm's and Zig's caches are those the
 environment names (npm_config_cache, ZIG_GLOBAL_CACHE_DIR) or else the work folder's; sudo is
 dropped when running as root; apt waits for the lock of another install; every block reads a
@@ -30,10 +30,11 @@ OUTPUT_MARKER = "<!-- output -->"
 BLOCK_PATIENCE = 1200  # seconds
 
 
-def sections(readme):
-    """The README's command blocks as (section, [block, ...]), in the README's order."""
+def sections(readme, top):
+    """The file's command blocks as (section, [block, ...]), in its order; top is the title of
+    what comes before its first section."""
     found = []
-    title = "(top)"
+    title = top
     blocks = []
     lines = readme.splitlines()
     i = 0
@@ -148,8 +149,11 @@ def main():
     work = os.path.abspath(args.work)
     shutil.rmtree(work, ignore_errors=True)
     os.makedirs(work)
-    with open(os.path.join(here, "README.md"), encoding="utf-8") as f:
-        found = sections(f.read())
+    found = []
+    docs = sorted(f"docs/{name}" for name in os.listdir(os.path.join(here, "docs")) if name.endswith(".md"))
+    for name in ["README.md", *docs]:
+        with open(os.path.join(here, name), encoding="utf-8") as f:
+            found += sections(f.read(), "(top)" if name == "README.md" else f"({name})")
     titles = [title for title, _ in found]
     for title in (args.only or args.but or []):
         if title not in titles:
