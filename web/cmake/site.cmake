@@ -34,8 +34,8 @@ file(WRITE ${SITE}/loader.js "// SPDX-License-Identifier: MIT\n${loader}")
 file(READ ${NPM}/@xterm/xterm/lib/xterm.js xterm_code)
 string(REGEX REPLACE "\n//# sourceMappingURL=[^\n]*\n?$" "\n" xterm_code "${xterm_code}")
 file(READ ${SITE}/main.js bundle)
-file(WRITE ${SITE}/main.js
-  "// SPDX-License-Identifier: MIT\n(() => {\nvar exports = {};\n${xterm_code}var xtermExports = exports;\n${bundle}})();\n")
+file(WRITE ${SITE}/main.js "// SPDX-License-Identifier: MIT\n(() => {\nvar exports = {};\n${xterm_code}"
+  "var xtermExports = exports;\n${bundle}})();\n")
 file(COPY ${SOURCE}/page/ DESTINATION ${SITE} PATTERN *.js EXCLUDE)
 file(GLOB_RECURSE page_files RELATIVE ${SITE} ${SITE}/*)
 list(SORT page_files)
