@@ -107,8 +107,9 @@ async function loadsToUpdate(browser) {
 
 // Milliseconds of script a draw of the pile takes, for a pile of the coins given, in Chromium: the
 // picture is made to draw again and again at two sizes in turn, Chromium's profiler counting the
-// time in pile.js and what it calls (its names are minified, so its draw is not told apart). The
-// goal: as quick for 2,147,483,647 coins as for 12.
+// time in main.js and what it calls (its names are minified, so the pile's draw is not told apart
+// from the rest of the page's script, which has nothing else to do meanwhile). The goal: as quick
+// for 2,147,483,647 coins as for 12.
 async function pileDrawTime(browser, coins, draws = 100) {
   const server = await serve(site);
   const { page, done } = await freshPage(browser);
@@ -138,7 +139,7 @@ async function pileDrawTime(browser, coins, draws = 100) {
   for (const node of profile.nodes) for (const child of node.children || []) parents.set(child, node.id);
   const inDraw = (id) => {
     for (let at = id; at !== undefined; at = parents.get(at)) {
-      if (nodes.get(at).callFrame.url.endsWith('/pile.js')) return true;
+      if (nodes.get(at).callFrame.url.endsWith('/main.js')) return true;
     }
     return false;
   };
@@ -146,15 +147,16 @@ async function pileDrawTime(browser, coins, draws = 100) {
   return microseconds / 1000 / draws;
 }
 
-// A paste of 2 MB (a million answers) at the menu, in Chromium: its longest stall, the heap's
-// growth and how soon Ctrl-C's end line shows. The goals: under 200 ms, under 64 MB, under a second.
-async function bigPasteCosts(browser) {
+// A paste of 2 MB (a million answers) at the menu, typed, or 10 MB through the clipboard, in
+// Chromium: its longest stall, the heap's growth and how soon Ctrl-C's end line shows. The goals:
+// under 200 ms, under 64 MB, under a second.
+async function bigPasteCosts(browser, clipboard) {
   const server = await serve(site);
   const { page, done } = await freshPage(browser);
   await page.goto(server.origin + '/', { waitUntil: 'domcontentloaded' });
   await menuShown(page);
   const interrupt = (p) => p.evaluate(() => window.term.input('\x03'));
-  const costs = await pasteCosts(page, 2 ** 20, interrupt, ended(130), 30000);
+  const costs = await pasteCosts(page, (clipboard ? 5 : 1) * 2 ** 20, interrupt, ended(130), 30000, clipboard);
   await done();
   server.close();
   return costs;
@@ -206,8 +208,10 @@ await chromium.close();
 console.log(`chromium: the pile drawn in ${drawn.join(', ')} of script a draw` +
   ' (goal: no more for the largest pile than for the most coins drawn one by one)');
 const pasting = await puppeteer.launch(browserOptions().chromium);
-const paste = await bigPasteCosts(pasting);
+for (const [what, clipboard] of [['a paste of 2 MB', false], ['a clipboard paste of 10 MB', true]]) {
+  const paste = await bigPasteCosts(pasting, clipboard);
+  console.log(`chromium: ${what}: longest stall ${paste.stall.toFixed(0)} ms (goal < 200),` +
+    ` heap +${(paste.growth / 2 ** 20).toFixed(1)} MB (goal < 64 MB),` +
+    ` Ctrl-C's end line after ${paste.answered.toFixed(0)} ms (goal < 1,000)`);
+}
 await pasting.close();
-console.log(`chromium: a paste of 2 MB: longest stall ${paste.stall.toFixed(0)} ms (goal < 200),` +
-  ` heap +${(paste.growth / 2 ** 20).toFixed(1)} MB (goal < 64 MB),` +
-  ` Ctrl-C's end line after ${paste.answered.toFixed(0)} ms (goal < 1,000)`);

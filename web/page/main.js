@@ -8,7 +8,7 @@ import { groupDigits, makePile } from './pile.js';
 import { makeFeed, makePace, openPty } from './pty.js';
 import {
   followFlow, followView, fontFamily, framedElsewhere, keepFocus, makeFit, makeInput, makeKeypad, makeLines,
-  makeProgram, makeRules, makeRuns, makeScreen, makeStart, makeTranscript,
+  makeProgram, makeRules, makeRuns, makeScreen, makeStart, makeTranscript, takePastes,
 } from './terminal.js';
 import { Terminal } from './xterm-library.js';
 
@@ -63,6 +63,7 @@ function play() {
   followFlow(pty.master.ldisc, byId('stopped'), pile);
   const later = makePace(pty, term);
   const feed = makeFeed(pty, later);
+  takePastes(box, term, feed);
   const { wasm, wasmIntegrity } = document.currentScript.dataset;
   const screen = makeScreen(pty.slave);
   const link = readLink(location.hash);

@@ -103,7 +103,9 @@ export function makePace(pty, term) {
    echo before it has mostly reached the screen and the program has read most of what it was
    given, as a terminal's input queue holds its writer back: a paste of megabytes neither blocks
    the page nor piles up. A signal key (Ctrl-C, Ctrl-\) is acted on as it comes, and flushes
-   what is still queued and the echo not yet shown, as a terminal without NOFLSH does. */
+   what is still queued and the echo not yet shown, as a terminal without NOFLSH does. A paste
+   comes here straight from the page (takePastes), never through the terminal library, whose
+   paste path converts its line ends all at once (0.6 s for 10 MB). */
 export function makeFeed(pty, later) {
   const { ldisc } = pty.master;
   const echo = () => pty.master.fromLdiscToLowerBuffer; // the echo not yet handed to the terminal
@@ -114,15 +116,19 @@ export function makeFeed(pty, later) {
   let pumping = false;
   const write = ldisc.writeFromLower.bind(ldisc);
   const held = () => echo().length >= echoBytes || holds.some((hold) => hold());
+  // Each queued text is typed, or pasted: a paste's line ends become carriage returns, as a
+  // terminal's paste makes them, a piece at a time as it is fed.
   function pump() {
     while (queued.length > 0 && !held()) {
-      const text = queued[0];
+      const { text, pasted } = queued[0];
       let end = Math.min(text.length, piece);
-      // A character's two surrogates stay together.
-      if (end < text.length && /[\ud800-\udbff]/.test(text[end - 1])) end--;
+      // A pasted CR LF stays together; so do a character's two surrogates.
+      if (pasted && end < text.length && text[end - 1] === '\r' && text[end] === '\n') end++;
+      else if (end < text.length && /[\ud800-\udbff]/.test(text[end - 1])) end--;
       if (end === text.length) queued.shift();
-      else queued[0] = text.slice(end);
-      write(text.slice(0, end));
+      else queued[0] = { text: text.slice(end), pasted };
+      const part = text.slice(0, end);
+      write(pasted ? part.replace(/\r?\n/g, '\r') : part);
     }
     if (queued.length > 0 && !pumping) {
       pumping = true;
@@ -152,11 +158,15 @@ export function makeFeed(pty, later) {
       write(text.slice(0, signal + 1));
       text = text.slice(signal + 1);
     }
-    if (text) queued.push(text);
+    if (text) queued.push({ text, pasted: false });
     return pump();
   };
   return {
     pump,
+    paste(text) {
+      queued.push({ text, pasted: true });
+      pump();
+    },
     queueBytes: 65536, // of input the program has not read yet, at most
     holdWhile(hold) { holds.push(hold); },
   };

@@ -124,6 +124,19 @@ export function keepFocus(elements) {
   });
 }
 
+/* Paste: what the clipboard gives is fed as a paste (feed.paste), bracketed where the program
+   has asked for that, before the terminal library's own paste path can take it. */
+export function takePastes(box, term, feed) {
+  box.addEventListener('paste', (event) => {
+    event.preventDefault();
+    event.stopPropagation();
+    const text = event.clipboardData ? event.clipboardData.getData('text/plain') : '';
+    if (!text) return;
+    feed.paste(term.modes.bracketedPasteMode ? '\x1b[200~' + text + '\x1b[201~' : text);
+    term.scrollToBottom();
+  }, true);
+}
+
 /* Lines: what the program writes, a line at a time, to each listener once the terminal shows
    it: a line once it is written whole, and the line begun once the program waits for input
    (its prompt). */

@@ -9,8 +9,12 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import puppeteer from 'puppeteer-core';
-import { browserOptions, freshPage, newSiteVersion, pasteCosts, screenRows, serve } from './browsers.mjs';
-import { ended, keys, menuScreen, patience, play, typeKeys, waitForScreen } from './dialogue.mjs';
+import {
+  browserOptions, clipboardPaste, freshPage, newSiteVersion, pasteCosts, screenRows, serve,
+} from './browsers.mjs';
+import {
+  ended, keys, menuScreen, pastedOnLinuxTerminal, patience, play, typeKeys, waitForScreen,
+} from './dialogue.mjs';
 
 const site = process.env.LASTCOIN_SITE;
 assert.ok(site, 'LASTCOIN_SITE must name the site');
@@ -629,11 +633,32 @@ describe('the site as an app', { concurrency: true }, () => {
       assert.deepEqual(problems, []);
     });
 
-    // A paste of 20,000 lines, and one of 2 MB (a million answers): the page keeps answering (its
-    // timer comes round again and again while the flood goes on), the heap grows by less than 64 MB,
-    // and Ctrl-C ends the run, nothing of the flood after it. How long each takes is the bench's to
-    // judge (measured alone: stalls of 70-150 ms, the end line 70-130 ms after Ctrl-C).
-    for (const [paste, lines] of [['20,000 lines', 20000], ['2 MB', 2 ** 20]]) {
+    // A paste as the clipboard gives it, its lines ended by LF or CR LF, reaches the program as
+    // the same lines typed would: the page feeds it to the program itself (takePastes).
+    test('a paste through the clipboard reaches the program line by line', name === 'firefox'
+      ? { skip: 'Firefox empties the clipboard of a paste event that a page makes' } : {}, async () => {
+      const { origin, stop } = await served();
+      const { page, problems, done } = await freshPage(browser);
+      await page.goto(origin + '/');
+      const steps = keys('n\r3\rm\r1\rp\r1\r1\rc\r', 'q\r');
+      const lineEnds = (text) => text.replace(/\r/g, (end, at) => (at % 2 ? '\r\n' : '\n'));
+      const viaClipboard = (p, text) => p.evaluate(clipboardPaste, lineEnds(text));
+      await play(page, steps, viaClipboard, pastedOnLinuxTerminal(steps));
+      await done();
+      await stop();
+      assert.deepEqual(problems, []);
+    });
+
+    // A paste of 20,000 lines, one of 2 MB (a million answers), and one of 10 MB through the
+    // clipboard: the page keeps answering (its timer comes round again and again while the flood
+    // goes on), the heap grows by less than 64 MB, and Ctrl-C ends the run, nothing of the flood
+    // after it. How long each takes is the bench's to judge (measured alone: stalls of 70-150 ms,
+    // the end line 70-130 ms after Ctrl-C; the terminal library's own paste path blocked the page
+    // for 0.7-1 s on 10 MB).
+    const floods = [
+      ['20,000 lines', 20000, false], ['2 MB', 2 ** 20, false], ['10 MB through the clipboard', 5 * 2 ** 20, true],
+    ];
+    for (const [paste, lines, clipboard] of floods) {
       test(`a paste of ${paste} keeps the page responsive and small, and Ctrl-C ends the run at once`, devTools,
         async () => {
         const { origin, stop } = await served();
@@ -641,7 +666,7 @@ describe('the site as an app', { concurrency: true }, () => {
         await page.goto(origin + '/');
         await waitForScreen(page, menuScreen());
         const interrupt = (p) => typeKeys(p, '\x03');
-        const costs = await pasteCosts(page, lines, interrupt, ended(130), patience);
+        const costs = await pasteCosts(page, lines, interrupt, ended(130), patience, clipboard);
         const { stall, ticks, growth, scrolled, answered } = costs;
         // Nothing the ended run would still have written comes after the ^C.
         const rows = await screenRows(page);

@@ -133,12 +133,20 @@ export function newSiteVersion(folder, version, change, scripts = {}) {
 // What a paste of the lines of answers costs the page at the menu: the event loop's longest stall
 // from the paste on and the times it came round meanwhile (a timer that should tick every 20 ms),
 // the heap's growth after 5 s, the rows scrolled off by then, and the milliseconds from
-// interrupt(page) (Ctrl-C) to the end line.
-export async function pasteCosts(page, lines, interrupt, endLine, patience) {
+// interrupt(page) (Ctrl-C) to the end line; the lines typed, or pasted through the clipboard.
+// Pastes the text, repeated the times given, as a clipboard's paste into the terminal (run in the page).
+export function clipboardPaste(text, times = 1) {
+  const clipboardData = new DataTransfer();
+  clipboardData.setData('text/plain', text.repeat(times));
+  const event = new ClipboardEvent('paste', { clipboardData, bubbles: true, cancelable: true });
+  document.querySelector('.xterm-helper-textarea').dispatchEvent(event);
+}
+
+export async function pasteCosts(page, lines, interrupt, endLine, patience, clipboard = false) {
   const client = await page.createCDPSession();
   await client.send('HeapProfiler.collectGarbage');
   const before = (await client.send('Runtime.getHeapUsage')).usedSize;
-  await page.evaluate((count) => {
+  await page.evaluate((count, clipboard) => {
     window.stall = 0;
     window.ticks = 0;
     let last = performance.now();
@@ -148,8 +156,12 @@ export async function pasteCosts(page, lines, interrupt, endLine, patience) {
       window.ticks++;
       last = now;
     }, 20);
-    setTimeout(() => window.term.input('w\r'.repeat(count)), 100);
-  }, lines);
+    if (!clipboard) setTimeout(() => window.term.input('w\r'.repeat(count)), 100);
+  }, lines, clipboard);
+  if (clipboard) {
+    await new Promise((resolve) => setTimeout(resolve, 100));
+    await page.evaluate(clipboardPaste, 'w\n', lines);
+  }
   await new Promise((resolve) => setTimeout(resolve, 5000));
   await client.send('HeapProfiler.collectGarbage');
   const growth = (await client.send('Runtime.getHeapUsage')).usedSize - before;
