@@ -128,10 +128,11 @@ export function keepFocus(elements) {
    has asked for that, before the terminal library's own paste path can take it. */
 export function takePastes(box, term, feed) {
   box.addEventListener('paste', (event) => {
-    event.preventDefault();
-    event.stopPropagation();
+    // A paste with no text is the browser's to handle: there is nothing for the program.
     const text = event.clipboardData ? event.clipboardData.getData('text/plain') : '';
     if (!text) return;
+    event.preventDefault();
+    event.stopPropagation();
     feed.paste(term.modes.bracketedPasteMode ? '\x1b[200~' + text + '\x1b[201~' : text);
     term.scrollToBottom();
   }, true);
