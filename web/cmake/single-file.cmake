@@ -1,5 +1,5 @@
 # SPDX-License-Identifier: MIT
-# cmake -D SITE=dir -D PROGRAM=file -D OUT=file -P single-file.cmake: the site as one HTML file
+# cmake -D NODE=node -D SITE=dir -D PROGRAM=file -D OUT=file -P single-file.cmake: the site as one HTML file
 # that opens from file://, its style and scripts inline and the program inside its script. A
 # page opened from disk has no manifest, worker or other files beside it, so it goes without
 # those links; its policy lets run only its own inline scripts, named by their digests (the

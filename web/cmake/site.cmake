@@ -1,6 +1,6 @@
 # SPDX-License-Identifier: MIT
 # cmake -D SOURCE=web -D NPM=node_modules -D PROGRAM=dir -D LICENSE=file -D MUSL=file
-#   -D EMSCRIPTEN_LICENSE=file -D SITE=dir -P site.cmake:
+#   -D EMSCRIPTEN_LICENSE=file -D NODE=node -D SITE=dir -P site.cmake:
 # gathers the static site: the page (web/page, its scripts bundled), the program, the terminal's
 # style, and the notices of all they hold.
 file(REMOVE_RECURSE ${SITE})
