@@ -3,7 +3,7 @@
 // loader watches for what could fail, and only in a page of its own.
 import { makeCoach, readLink, refusal } from './coach.js';
 import { showTerminal } from './hooks.js';
-import { loaderState, tellOff } from './loading.js';
+import { loaderState, tellFailure, tellOff } from './loading.js';
 import { groupDigits, makePile } from './pile.js';
 import { makeFeed, makePace, openPty } from './pty.js';
 import {
@@ -92,9 +92,16 @@ function tellLoaderRefused() {
     (digest ? `: allow ${digest[0]} in script-src` : ''));
 }
 
+// A host's policy that refuses the page's style (inline, as the terminal library's is too) would
+// leave the terminal an empty strip: the page says so instead of starting.
+const styled = () => getComputedStyle(document.getElementById('page')).position === 'fixed';
+
 // After a script that failed, the loader's word stands.
 if (loaderState() === 'failed') console.warn('lastcoin did not start: a script before it failed');
-else if (framedElsewhere()) offerOwnPage();
+else if (!styled()) {
+  tellFailure('lastcoin could not start: this host\'s Content-Security-Policy blocks the page\'s style:' +
+    ' allow \'unsafe-inline\' in style-src.');
+} else if (framedElsewhere()) offerOwnPage();
 else {
   if (!loaderState()) tellLoaderRefused();
   play();

@@ -440,6 +440,22 @@ describe('the site as an app', { concurrency: true }, () => {
       onlyFrom(problems, (problem) => /Content Security Policy|inline script|CSP/i.test(problem));
     });
 
+    // A host's policy that refuses inline style, as the page's and the terminal library's are.
+    test('a host whose policy blocks the page\'s style is told so, and what to allow', async () => {
+      const policy = "default-src 'self'; script-src 'self' 'unsafe-inline' 'wasm-unsafe-eval';" +
+        " style-src 'self'";
+      const { origin, stop } = await served(site, { headers: { 'Content-Security-Policy': policy } });
+      const { page, problems, done } = await freshPage(browser);
+      await page.goto(origin + '/');
+      const said = 'lastcoin could not start: this host\'s Content-Security-Policy blocks the page\'s style:' +
+        ' allow \'unsafe-inline\' in style-src. Try again';
+      await page.waitForFunction((text) => document.getElementById('loading')?.textContent === text,
+        { timeout: patience }, said);
+      await done();
+      await stop();
+      onlyFrom(problems, (problem) => /Content Security Policy|style|CSP/i.test(problem));
+    });
+
     test('inside another site\'s frame the page does not start, and offers itself in a page of its own',
       async () => {
       const { origin, stop } = await served();
