@@ -72,7 +72,7 @@ function play() {
     screen.line(refused);
     say(refused);
   }
-  const start = makeStart(pile, type, link.wanted);
+  const start = makeStart(pile, type, link.wanted, say);
   const runs = makeRuns(makeProgram(wasm, wasmIntegrity), makeInput(pty.slave, start, later, feed), screen,
     makeLines([say, pile.line, coach.line], later), later, say, pile, rules, start);
   // Ctrl-C and Ctrl-\ end the run as SIGINT and SIGQUIT end a program, with status 128 + the signal.
@@ -93,8 +93,9 @@ function tellLoaderRefused() {
 }
 
 // A host's policy that refuses the page's style (inline, as the terminal library's is too) would
-// leave the terminal an empty strip: the page says so instead of starting.
-const styled = () => getComputedStyle(document.getElementById('page')).position === 'fixed';
+// leave the terminal an empty strip: the page says so instead of starting. A refused style has no
+// sheet (its computed effect is no sign: WebKit may not have applied a sheet yet).
+const styled = () => [...document.querySelectorAll('style')].every((style) => style.sheet);
 
 // After a script that failed, the loader's word stands.
 if (loaderState() === 'failed') console.warn('lastcoin did not start: a script before it failed');

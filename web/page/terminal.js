@@ -166,8 +166,8 @@ export function makeLines(listeners, later) {
   return { hear, flush };
 }
 
-/* Transcript: the program's lines and the page's own, for screen readers. Runs of asterisks,
-   which frame the menu, are left out, and so is the echo of what the player types. The menu the
+/* Transcript: the program's lines and the page's own, for screen readers, and what the program
+   reads of what the player types. Runs of asterisks, which frame the menu, are left out. The menu the
    program shows again after each command stays in the log, but only its first line and the lines
    that differ from the menu before are spoken: the rest is kept in parts that are not live. */
 export function makeTranscript(log) {
@@ -175,8 +175,10 @@ export function makeTranscript(log) {
   let lastMenu = null; // the lines of the menu shown last
   let menu = null; // the lines of the menu being shown
   let quiet = null; // the part not live that the next unchanged line goes to
+  let last = null; // the line kept last: an answer to its prompt goes on it
   function keep(line, parent) {
     parent.appendChild(line);
+    last = line;
     const lines = log.querySelectorAll('p');
     if (lines.length <= mostLines) return;
     const oldest = lines[0];
@@ -184,7 +186,7 @@ export function makeTranscript(log) {
     oldest.remove();
     if (part !== log && part.childElementCount === 0) part.remove();
   }
-  return function say(text) {
+  function say(text) {
     if (menuEnd.test(text.trim()) && menu) {
       lastMenu = menu;
       menu = null;
@@ -208,7 +210,16 @@ export function makeTranscript(log) {
       log.appendChild(quiet);
     }
     keep(line, quiet);
+  }
+  // What the program read of a line the player typed goes on the line of the prompt it waited
+  // at, as the terminal's echo does, or on a line of its own where it waited at none.
+  say.answer = (text, prompt) => {
+    const answer = text.replace(/\n$/, '');
+    if (!answer.trim()) return;
+    if (prompt.replace(/\*{2,}/g, '').trim() && last) last.append(' ' + answer);
+    else say(answer);
   };
+  return say;
 }
 
 /* Program: fetched once and instantiated afresh for each run; after a run that failed (a
@@ -272,8 +283,10 @@ export function makeProgram(wasm, integrity) {
 }
 
 /* Input: lines typed and not yet read, in order; null stands for an end of input. The
-   program's waiting for one and its coming are told to the listener's waiting and answered. */
+   program's waiting for one, its coming and what the program reads of it are told to the
+   listener's waiting, answered and read. */
 export function makeInput(slave, listener, later, feed) {
+  const decoder = new TextDecoder();
   const typed = [];
   let typedBytes = 0;
   let waiting = null;
@@ -304,6 +317,11 @@ export function makeInput(slave, listener, later, feed) {
         const read = head === null ? new Uint8Array(0) : head.subarray(0, room);
         typedBytes -= read.length;
         feed.pump();
+        // What the program reads, told once what it wrote before shows.
+        if (prompt !== undefined && read.length > 0) {
+          const text = decoder.decode(read, { stream: true });
+          later(() => listener.read(text, prompt));
+        }
         resolve(read);
       }
       if (typed.length > 0) {
@@ -367,8 +385,9 @@ export function makeScreen(slave) {
 /* Start: every run starts with the settings the player had, those of the run before or, for the
    first, those the page's address names. The page types the menu's commands for them, a line at
    each prompt as the player would, from the run's first menu, unless the player has typed ahead.
-   As the reader of the program's input, it tells the pile first of every wait and answer. */
-export function makeStart(pile, type, wanted) {
+   As the reader of the program's input, it tells the pile first of every wait and answer, and the
+   transcript of what the program read. */
+export function makeStart(pile, type, wanted, say) {
   let next = wanted;
   let first = false; // the run has not yet waited for input
   let lines = [];
@@ -388,6 +407,7 @@ export function makeStart(pile, type, wanted) {
       first = false;
       pile.answered();
     },
+    read(text, prompt) { say.answer(text, prompt); },
   };
 }
 

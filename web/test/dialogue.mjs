@@ -25,13 +25,23 @@ export function onLinuxTerminal(steps, options = []) {
   return JSON.parse(execFileSync(recorder, args, { encoding: 'utf8', maxBuffer: 2 ** 26 }));
 }
 
-// What the page's transcript holds after the steps, each typed at a prompt: every line the
-// program writes and every prompt it waits at, without runs of asterisks, then the page's end line.
+// What the page's transcript holds after the steps, each a line typed at a prompt: every line the
+// program writes and every prompt it waits at, without runs of asterisks, each line the program
+// reads on its prompt's (or on its own after none), then the page's end line.
 export function transcriptOf(steps) {
   const native = onLinuxTerminal(steps, ['--no-echo']);
-  const lines = native.written.flatMap((piece) => piece.replace(/\r/g, '').split('\n'));
-  const said = lines.map((line) => line.replace(/\*{2,}/g, '').trim()).filter((line) => line !== '');
-  return [...said, ended(native.status)];
+  const spoken = (line) => line.replace(/\*{2,}/g, '').trim();
+  // The line as the program reads it: Backspace erases, Enter ends it.
+  const read = (keys) => [...keys.replace(/\r$/, '')]
+    .reduce((line, key) => (key === '\x7f' ? line.slice(0, -1) : line + key), '');
+  const said = native.written.flatMap((piece, i) => {
+    const lines = piece.replace(/\r/g, '').split('\n').map(spoken);
+    const answer = i < steps.length ? read(steps[i].keys) : '';
+    if (answer.trim() && lines[lines.length - 1]) lines[lines.length - 1] += ' ' + answer;
+    else if (answer.trim()) lines.push(spoken(answer));
+    return lines;
+  });
+  return [...said.filter((line) => line !== ''), ended(native.status)];
 }
 
 export function shownTranscript(page) {

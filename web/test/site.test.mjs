@@ -626,8 +626,8 @@ describe('the site', { concurrency: true }, () => {
         await close(page);
       });
 
-      test('after a command the transcript speaks its confirmation, the menu\'s first line and the setting it' +
-        ' changed; the rest of the menu shown again is kept in the log, not spoken', async () => {
+      test('after a command the transcript speaks it, its confirmation, the menu\'s first line and the setting' +
+        ' it changed; the rest of the menu shown again is kept in the log, not spoken', async () => {
         const page = await open();
         await waitForScreen(page, menuScreen());
         const lines = () => page.evaluate(() => [...document.querySelectorAll('#transcript p')].map((line) => ({
@@ -639,12 +639,12 @@ describe('the site', { concurrency: true }, () => {
           .includes('take 1 to 4'), { timeout: patience });
         const after = (await lines()).slice(before);
         assert.deepEqual(after.filter((line) => line.spoken).map((line) => line.text), [
-          'What is the maximum number of coins allowed to take on each turn?',
+          'm', 'What is the maximum number of coins allowed to take on each turn? 4',
           'Smart version:   Key commands : n,m, w,l, c,u, p, q:',
           'm=4: Maximum number of coins allowed each time:',
         ]);
         // Every line of the menu is still there to read, in order.
-        assert.deepEqual(after.map((line) => line.text).slice(1), (await lines()).slice(0, before)
+        assert.deepEqual(after.map((line) => line.text).slice(2), (await lines()).slice(0, before)
           .map((line) => line.text).map((text) => text.replace('m=3:', 'm=4:')));
         await close(page);
       });
