@@ -8,6 +8,7 @@ import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
+import zlib from 'node:zlib';
 import puppeteer from 'puppeteer-core';
 import {
   browserOptions, clipboardPaste, freshPage, newSiteVersion, pasteCosts, screenRows, serve,
@@ -30,7 +31,7 @@ async function served(folder = site, options = {}) {
     server.closeAllConnections();
     server.close(resolve);
   });
-  return { origin: server.origin, stop };
+  return { origin: server.origin, stop, server };
 }
 after(() => {
   for (const server of servers) {
@@ -168,6 +169,32 @@ describe('the site as an app', { concurrency: true }, () => {
       await done();
       await stop();
       fs.rmSync(copy, { recursive: true });
+      assert.deepEqual(problems, []);
+    });
+
+    // From a host that caches and revalidates, as static hosts do, a first visit sends each file
+    // once: the worker's copies of what the page has fetched cost only a check with the host.
+    test('a first visit sends each file of the site once, the worker\'s copies included', async () => {
+      const { origin, stop, server } = await served();
+      let sent = 0;
+      server.on('request', (request, response) => {
+        const write = response.write.bind(response);
+        response.write = (chunk, ...rest) => {
+          sent += chunk.length;
+          return write(chunk, ...rest);
+        };
+      });
+      const { page, problems, done } = await freshPage(browser);
+      await page.goto(origin + '/');
+      await waitForScreen(page, menuScreen());
+      await workerReady(page);
+      const files = fs.readdirSync(site, { recursive: true }).map((name) => path.join(site, name))
+        .filter((file) => fs.statSync(file).isFile());
+      const gzipped = files.reduce((sum, file) => sum + (file.endsWith('.png') ? fs.statSync(file).size
+        : zlib.gzipSync(fs.readFileSync(file), { level: 9 }).length), 0);
+      assert.ok(sent <= 1.15 * gzipped, `${sent} bytes sent for a site of ${gzipped} bytes gzipped`);
+      await done();
+      await stop();
       assert.deepEqual(problems, []);
     });
 
