@@ -4,18 +4,16 @@
 // can tell when it did not run, and as failed, so that the page does not start then. The build
 // puts it inside index.html, so that it is always the page's own version, and runs before the
 // body is there. The site's worker is registered here, before anything that can fail.
-import { markLoader, startedAlready, tellFailure, tellOff, tellScriptFailure } from './loading.js';
+import { loaderState, markLoader, startedAlready, tellFailure, tellOff, tellScriptFailure } from './loading.js';
 
-let failed = false; // the first failure is the one to tell
+// The first failure is the one to tell.
 window.addEventListener('error', (event) => {
-  if (failed || startedAlready()) return;
+  if (loaderState() === 'failed' || startedAlready()) return;
   const target = event.target;
   if (target && target.tagName === 'SCRIPT') {
-    failed = true;
     markLoader('failed');
     tellScriptFailure(target.getAttribute('src'), target.integrity);
   } else if (event.message) {
-    failed = true;
     markLoader('failed');
     tellFailure(`lastcoin could not start: ${event.message}.`);
   }

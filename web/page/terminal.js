@@ -170,6 +170,9 @@ export function makeLines(listeners, later) {
    reads of what the player types. Runs of asterisks, which frame the menu, are left out. The menu the
    program shows again after each command stays in the log, but only its first line and the lines
    that differ from the menu before are spoken: the rest is kept in parts that are not live. */
+// A line as the transcript says it: without its runs of asterisks and the blanks around it.
+const spokenOf = (text) => text.replace(/\*{2,}/g, '').trim();
+
 export function makeTranscript(log) {
   const mostLines = 200;
   let lastMenu = null; // the lines of the menu shown last
@@ -192,7 +195,7 @@ export function makeTranscript(log) {
       menu = null;
       quiet = null;
     }
-    const spoken = text.replace(/\*{2,}/g, '').trim();
+    const spoken = spokenOf(text);
     if (!spoken) return;
     if (menuStart.test(spoken)) menu = [];
     const line = document.createElement('p');
@@ -216,7 +219,7 @@ export function makeTranscript(log) {
   say.answer = (text, prompt) => {
     const answer = text.replace(/\n$/, '');
     if (!answer.trim()) return;
-    if (prompt.replace(/\*{2,}/g, '').trim() && last) last.append(' ' + answer);
+    if (spokenOf(prompt) && last) last.append(' ' + answer);
     else say(answer);
   };
   return say;
