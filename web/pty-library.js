@@ -39,4 +39,14 @@ mergeInto(LibraryManager.library, {
       else Promise.all(waits).then(function () { wakeUp(0); });
     });
   },
+  // The program formats no time and reads no environment, though the C++ library links both:
+  // these take the place of Emscripten's JavaScript for them (its calendar among it), which every
+  // first visit would download.
+  strftime: function () { return 0; },
+  environ_sizes_get: function (count, size) {
+    HEAPU32[count >> 2] = 0;
+    HEAPU32[size >> 2] = 0;
+    return 0;
+  },
+  environ_get: function () { return 0; },
 });
