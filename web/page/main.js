@@ -3,13 +3,14 @@
 // loader watches for what could fail, and only in a page of its own.
 import { makeCoach, readLink, refusal } from './coach.js';
 import { showTerminal } from './hooks.js';
-import { loaderState, tellFailure, tellOff } from './loading.js';
+import { loaderState, tellFailure, tellScriptFailure } from './loading.js';
 import { groupDigits, makePile } from './pile.js';
 import { makeFeed, makePace, openPty } from './pty.js';
 import {
   followFlow, followView, fontFamily, framedElsewhere, keepFocus, makeFit, makeInput, makeKeypad, makeLines,
   makeProgram, makeRules, makeRuns, makeScreen, makeStart, makeTranscript, takePastes,
 } from './terminal.js';
+import { keepSite } from './worker.js';
 import { Terminal } from './xterm-library.js';
 
 // Inside another site's page, the loading line offers this one in a page of its own instead.
@@ -83,13 +84,14 @@ function play() {
   runs.play();
 }
 
-// A host's policy that allows no inline script refuses the loader inside the page, and with it
-// the worker that keeps the site: the page says so, with the digest to allow, and plays online.
-function tellLoaderRefused() {
-  const policy = document.querySelector('meta[http-equiv="Content-Security-Policy"]');
-  const digest = policy && policy.content.match(/'sha256-[^']+'/);
-  tellOff('this host\'s Content-Security-Policy refuses the page\'s own inline script, which keeps the site' +
-    (digest ? `: allow ${digest[0]} in script-src` : ''));
+// A host's policy that allows no inline script refuses the loader inside the page: the page then
+// keeps the site itself, and tells the one script before it that did not load, as the loader would.
+function standInForLoader() {
+  keepSite();
+  if (typeof window.createLastcoin === 'function') return true;
+  const glue = document.querySelector('script[src="lastcoin.js"]');
+  tellScriptFailure('lastcoin.js', glue && glue.integrity);
+  return false;
 }
 
 // A host's policy that refuses the page's style (inline, as the terminal library's is too) would
@@ -103,7 +105,4 @@ else if (!styled()) {
   tellFailure('lastcoin could not start: this host\'s Content-Security-Policy blocks the page\'s style:' +
     ' allow \'unsafe-inline\' in style-src.');
 } else if (framedElsewhere()) offerOwnPage();
-else {
-  if (!loaderState()) tellLoaderRefused();
-  play();
-}
+else if (loaderState() || standInForLoader()) play();

@@ -451,20 +451,42 @@ describe('the site as an app', { concurrency: true }, () => {
       onlyFrom(problems, (problem) => /Content Security Policy|CSP|WebAssembly|could not run/i.test(problem));
     });
 
-    // A host's policy that allows scripts from the site alone refuses the loader inside the page:
-    // the game plays, and the page says why offline play is off and which digest to allow.
-    test('a host whose policy allows no inline script plays, and says what keeps offline play off', async () => {
-      const policy = "default-src 'self'; script-src 'self' 'wasm-unsafe-eval'; style-src 'self' 'unsafe-inline'";
-      const { origin, stop } = await served(site, { headers: { 'Content-Security-Policy': policy } });
+    // A host's policy that allows scripts from the site alone (the strictest the page plays under)
+    // refuses the loader inside the page: the page keeps the site all the same, and plays with the
+    // server gone.
+    const selfOnly = "default-src 'self'; script-src 'self' 'wasm-unsafe-eval';" +
+      " style-src 'self' 'unsafe-inline'; frame-ancestors 'none'";
+    test('under a host\'s policy that allows no inline script the site plays, and offline too', async () => {
+      const { origin, stop } = await served(site, { headers: { 'Content-Security-Policy': selfOnly } });
       const { page, problems, done } = await freshPage(browser);
       await page.goto(origin + '/');
-      await play(page, keys('q\r'));
-      const notice = await page.$eval('#offline', (element) => (element.hidden ? '' : element.textContent));
-      assert.match(notice, new RegExp("^Offline play is off: this host's Content-Security-Policy refuses the" +
-        " page's own inline script, which keeps the site: allow 'sha256-[A-Za-z0-9+/]{43}=' in script-src\\.$"));
+      await waitForScreen(page, menuScreen());
+      assert.equal((await workerReady(page)).length, 1);
+      await stop();
+      await page.reload();
+      await play(page, keys('n\r', '3\r', 'p\r', '3\r', 'c\r', 'q\r'));
+      assert.ok(await page.$eval('#offline', (notice) => notice.hidden));
+      await done();
+      onlyFrom(problems, (problem) => /Content Security Policy|inline script|CSP/i.test(problem));
+    });
+
+    // Under that policy a script that did not load is told as the loader tells it.
+    test('under a host\'s policy that allows no inline script, lastcoin.js that does not load is named',
+      async () => {
+      const { origin, stop } = await served(site, { headers: { 'Content-Security-Policy': selfOnly } });
+      const { page, problems, done } = await freshPage(browser);
+      await page.setRequestInterception(true);
+      page.on('request', (request) => {
+        if (request.url().endsWith('/lastcoin.js')) request.respond({ status: 404, body: '' });
+        else request.continue();
+      });
+      await page.goto(origin + '/');
+      const said = 'lastcoin could not load lastcoin.js: the server answered 404 Not Found. Try again';
+      await page.waitForFunction((text) => document.getElementById('loading')?.textContent === text,
+        { timeout: patience }, said);
       await done();
       await stop();
-      onlyFrom(problems, (problem) => /Content Security Policy|inline script|CSP/i.test(problem));
+      onlyFrom(problems, (problem) => /Content Security Policy|inline script|CSP|404|lastcoin\.js/i.test(problem));
     });
 
     // A host's policy that refuses inline style, as the page's and the terminal library's are.
