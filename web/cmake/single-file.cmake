@@ -21,7 +21,9 @@ endfunction()
 
 remove_line("<link rel=\"manifest\"")
 remove_line("<link rel=\"apple-touch-icon\"")
-remove_line("<link rel=\"preload\" href=\"lastcoin.wasm\"")
+# Its program is inside lastcoin.js: the loader names none.
+string(REGEX MATCH "<script data-program=\"[^\"]*\" data-integrity=\"[^\"]*\">" loader "${page}")
+replace_in_page("${loader}" "<script>")
 replace_in_page("<link rel=\"icon\" href=\"icons/icon.svg\" type=\"image/svg+xml\">"
   "<link rel=\"icon\" href=\"data:,\">")
 replace_in_page("<link rel=\"stylesheet\" href=\"xterm.css\">" "<style>\n${style}</style>")

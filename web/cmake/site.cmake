@@ -95,18 +95,28 @@ replace_in_page("<style>\n${style}</style>" "<style>${minified}</style>")
 # page's own; the page's policy names it by its digest.
 file(READ ${SITE}/loader.js loader)
 file(REMOVE ${SITE}/loader.js)
-replace_in_page("<script defer src=\"loader.js\"></script>" "<script>\n${loader}</script>")
+# It names the program, and the program's digest, for the fetch of it to check.
+integrity_of_file(${SITE}/lastcoin.wasm integrity)
+set(program "data-program=\"lastcoin.wasm\"")
+replace_in_page("<script defer src=\"loader.js\" ${program}></script>"
+  "<script ${program} data-integrity=\"${integrity}\">\n${loader}</script>")
 integrity_of_text("\n${loader}" integrity)
 replace_in_page("script-src 'self'" "script-src 'self' '${integrity}'")
 string(REGEX MATCHALL "<script defer src=\"[^\"]+\"" tags "${page}")
+set(scripts "")
 foreach(tag IN LISTS tags)
   string(REGEX REPLACE ".*src=\"([^\"]+)\"" "\\1" script "${tag}")
+  list(APPEND scripts ${script})
   integrity_of_file(${SITE}/${script} integrity)
   string(REPLACE "${tag}" "${tag} integrity=\"${integrity}\"" page "${page}")
 endforeach()
-# The program's digest is its fetch's to check (a preload's would be ignored, with a warning).
-integrity_of_file(${SITE}/lastcoin.wasm integrity)
-replace_in_page("data-wasm=\"lastcoin.wasm\"" "data-wasm=\"lastcoin.wasm\" data-wasm-integrity=\"${integrity}\"")
+# The loading line counts what a first visit brings against their total.
+set(total 0)
+foreach(file IN LISTS scripts ITEMS xterm.css lastcoin.wasm)
+  file(SIZE ${SITE}/${file} size)
+  math(EXPR total "${total} + ${size}")
+endforeach()
+replace_in_page("<p id=\"loading\">" "<p id=\"loading\" data-bytes=\"${total}\">")
 file(WRITE ${SITE}/index.html "${page}")
 
 # The service worker keeps every file of the site, under a version drawn from their contents,

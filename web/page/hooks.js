@@ -7,6 +7,12 @@ export const stallSeconds = typeof window.lastcoinStallSeconds === 'number' ? wi
 // Bytes the program may write ahead of the screen before it waits.
 export const outputWindow = typeof window.lastcoinOutputWindow === 'number' ? window.lastcoinOutputWindow : 65536;
 
+// The program's first download, which the loader starts and the page takes over.
+export function handOver(first) {
+  window.lastcoinDownload = first;
+}
+export const handedOver = () => window.lastcoinDownload;
+
 // As the README says: keep the name.
 export function showTerminal(term) {
   window.term = term;

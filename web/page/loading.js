@@ -35,7 +35,7 @@ export function tellFailure(text) {
 // What the server sends now, against the digest the page names: 'same', 'other' (another
 // version's file), 'damaged' (a program that is no WebAssembly module at all, such as one cut
 // short), or 'unknown' (no digests outside a secure context).
-function compared(body, integrity, kind) {
+export function compared(body, integrity, kind) {
   if (kind === 'program' && !WebAssembly.validate(body)) return Promise.resolve('damaged');
   if (!integrity || !window.crypto || !crypto.subtle) return Promise.resolve('unknown');
   return crypto.subtle.digest('SHA-256', body).then((hash) => {
@@ -53,6 +53,10 @@ const foundText = {
   unknown: 'the download failed',
 };
 
+// What was found of the file, as { text, again }.
+export const whyFound = (name, found) =>
+  ({ text: `${name}: ${foundText[found]}`, again: found === 'other' || found === 'same' });
+
 // Why a script or the program did not load, as { text, again }: the server's answer, a type the
 // browser will not run, another version's file, a damaged one, or no answer; again when loading
 // the page again may mend it (a file of another version, or one that comes whole when asked again).
@@ -66,7 +70,7 @@ export function whyNotLoaded(name, integrity, kind) {
       return { text: `${name}: it came as ${type}, not as JavaScript` };
     }
     return response.arrayBuffer().then((body) => compared(body, integrity, kind), () => 'unknown')
-      .then((found) => ({ text: `${name}: ${foundText[found]}`, again: found === 'other' || found === 'same' }));
+      .then((found) => whyFound(name, found));
   }, () => ({ text: `${name}: no answer from the server` }));
 }
 

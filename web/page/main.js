@@ -2,7 +2,8 @@
 // The page: the terminal, the pile and the coach put together around the program, once the
 // loader watches for what could fail, and only in a page of its own.
 import { makeCoach, readLink, refusal } from './coach.js';
-import { showTerminal } from './hooks.js';
+import { programNamed, startFirst } from './download.js';
+import { handedOver, showTerminal } from './hooks.js';
 import { loaderState, tellFailure, tellScriptFailure } from './loading.js';
 import { groupDigits, makePile } from './pile.js';
 import { makeFeed, makePace, openPty } from './pty.js';
@@ -65,7 +66,6 @@ function play() {
   const later = makePace(pty, term);
   const feed = makeFeed(pty, later);
   takePastes(box, term, feed);
-  const { wasm, wasmIntegrity } = document.currentScript.dataset;
   const screen = makeScreen(pty.slave);
   const link = readLink(location.hash);
   if (link.refused.length > 0) {
@@ -74,7 +74,8 @@ function play() {
     say(refused);
   }
   const start = makeStart(pile, type, link.wanted, say);
-  const runs = makeRuns(makeProgram(wasm, wasmIntegrity), makeInput(pty.slave, start, later, feed), screen,
+  const program = makeProgram(programNamed(), handedOver());
+  const runs = makeRuns(program, makeInput(pty.slave, start, later, feed), screen,
     makeLines([say, pile.line, coach.line], later), later, say, pile, rules, start);
   // Ctrl-C and Ctrl-\ end the run as SIGINT and SIGQUIT end a program, with status 128 + the signal.
   const signalNumbers = { SIGINT: 2, SIGQUIT: 3 };
@@ -87,7 +88,8 @@ function play() {
 // A host's policy that allows no inline script refuses the loader inside the page: the page then
 // keeps the site itself, and tells the one script before it that did not load, as the loader would.
 function standInForLoader() {
-  keepSite();
+  const named = programNamed();
+  keepSite(named.wasm && startFirst(named).bytes);
   if (typeof window.createLastcoin === 'function') return true;
   const glue = document.querySelector('script[src="lastcoin.js"]');
   tellScriptFailure('lastcoin.js', glue && glue.integrity);

@@ -4,8 +4,9 @@
 // run is a fresh instance of the program, so that it starts from its default settings.
 // Each section below is a small factory that owns its state; main.js puts them together.
 import { commandsFor } from './coach.js';
-import { outputWindow, stallSeconds } from './hooks.js';
-import { policyBlocked, reloadOnce, whyNotLoaded } from './loading.js';
+import { download } from './download.js';
+import { outputWindow } from './hooks.js';
+import { policyBlocked } from './loading.js';
 import { menuEnd, menuStart } from './program-text.js';
 
 export const fontFamily = 'ui-monospace, "DejaVu Sans Mono", Menlo, Consolas, monospace';
@@ -227,60 +228,21 @@ export function makeTranscript(log) {
 
 /* Program: fetched once and instantiated afresh for each run; after a run that failed (a
    failed fetch, a download that stalled, or one cut short that does not compile) the next run
-   fetches it again. The single-file page has it inside lastcoin.js, and no file to fetch. */
-export function makeProgram(wasm, integrity) {
+   fetches it again. The first download is the loader's, under way since the page began to
+   load. The single-file page has it inside lastcoin.js, and no file to fetch. */
+export function makeProgram(named, first) {
   let program = null;
-  let controller = null; // the download's, while it is under way
-  // The file's bytes, given up once nothing has come for stallSeconds. Its digest is the page's
-  // to name: a file of another version fails, and the page then loads again, whole.
-  function download() {
-    controller = new AbortController();
-    let timer = 0;
-    let stalled = false;
-    function watch() {
-      clearTimeout(timer);
-      timer = setTimeout(() => {
-        stalled = true;
-        controller.abort();
-      }, stallSeconds * 1000);
-    }
-    watch();
-    return fetch(wasm, { signal: controller.signal, integrity: integrity || '' }).then((response) => {
-      if (!response.ok) throw new Error(wasm + ': the server answered ' + response.status);
-      const reader = response.body.getReader();
-      const parts = [];
-      return (function next() {
-        return reader.read().then((chunk) => {
-          if (chunk.done) return new Blob(parts).arrayBuffer();
-          watch();
-          parts.push(chunk.value);
-          return next();
-        });
-      })();
-    }).catch((error) => {
-      if (stalled) throw new Error(wasm + ': nothing came for ' + stallSeconds + ' s');
-      // A file whose digest is not the one named fails as a download cut short: it is fetched
-      // again to tell the two apart.
-      if (!(error instanceof TypeError) || !integrity) throw error;
-      return whyNotLoaded(wasm, integrity, 'program').then((why) => {
-        const failure = new Error(why.text);
-        failure.loadAgain = why.again && !reloadOnce();
-        throw failure;
-      });
-    }).finally(() => {
-      clearTimeout(timer);
-      controller = null;
-    });
-  }
+  let current = first; // the download of the program being loaded, or last loaded
   function load() {
-    if (!program) program = !wasm ? Promise.resolve(undefined) : download();
-    return program;
+    if (program) return program;
+    if (!named.wasm) return (program = Promise.resolve(undefined));
+    current = first || download(named);
+    first = null;
+    return (program = current.bytes);
   }
   // Ctrl-C gives up a download under way, so that the next run starts a fresh one.
   function cancel() {
-    if (!controller) return;
-    controller.abort();
-    program = null;
+    if (current && current.cancel()) program = null;
   }
   return { load, forget() { program = null; }, cancel };
 }

@@ -4,17 +4,18 @@
 // the worker from keeping the site is told, and the game plays online.
 import { tellOff } from './loading.js';
 
-/* The worker comes once the page and the program it preloads are in, so that its copies of them
-   never compete with them; it is asked at once whether there is a new version, which the browser
-   would otherwise look for only seconds later, too late for the next load to have it. */
-export function keepSite() {
+/* The worker comes once the page and the program are in (program: the download's promise), so
+   that its copies of them never compete with them; it is asked at once whether there is a new
+   version, which the browser would otherwise look for only seconds later, too late for the next
+   load to have it. */
+export function keepSite(program) {
   const installable = /^https?:$/.test(location.protocol) && document.querySelector('link[rel="manifest"]');
   if (!navigator.serviceWorker || !installable) return;
   navigator.serviceWorker.addEventListener('message', (event) => {
     if (event.data && event.data.lastcoinNotKept) tellNotKept(event.data.lastcoinNotKept);
   });
   window.addEventListener('load', () => {
-    Promise.resolve().then(() => navigator.serviceWorker.register(workerAddress()))
+    Promise.resolve(program).catch(() => {}).then(() => navigator.serviceWorker.register(workerAddress()))
       .then((registration) => registration.update(), (error) => {
         console.warn(error);
         tellOff(error.why || (error.name === 'SecurityError'

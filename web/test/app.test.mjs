@@ -601,6 +601,36 @@ describe('the site as an app', { concurrency: true }, () => {
       onlyFrom(problems, (problem) => /main\.js|integrity|SRI|is not defined/.test(problem));
     });
 
+    test('a slow first visit says how much has come, as it comes', async () => {
+      const { origin, stop } = await served(site, { trickle: '/lastcoin.wasm' });
+      const { page, problems, done } = await freshPage(browser);
+      await page.evaluateOnNewDocument(() => {
+        window.loadingSaid = [];
+        new MutationObserver(() => {
+          const said = document.getElementById('loading')?.textContent;
+          if (said && said !== window.loadingSaid.at(-1)) window.loadingSaid.push(said);
+        }).observe(document, { childList: true, subtree: true, characterData: true });
+      });
+      await page.goto(origin + '/');
+      await waitForScreen(page, menuScreen());
+      const [first, ...amounts] = await page.evaluate(() => window.loadingSaid);
+      assert.equal(first, 'Loading lastcoin...');
+      const files = ['lastcoin.js', 'main.js', 'xterm.css', 'lastcoin.wasm'];
+      const bytes = files.reduce((sum, file) => sum + fs.statSync(path.join(site, file)).size, 0);
+      const total = Math.round(bytes / 1024);
+      const come = amounts.map((said) => {
+        const [, amount, of] = said.match(/^Loading lastcoin: (\d+) of (\d+) KB$/) || [];
+        assert.equal(Number(of), total, said);
+        return Number(amount);
+      });
+      assert.ok(come.length >= 4, `the amount changed as the program came: ${amounts.join('; ')}`);
+      assert.deepEqual(come, [...come].sort((a, b) => a - b));
+      assert.ok(come.at(-1) <= total);
+      await done();
+      await stop();
+      assert.deepEqual(problems, []);
+    });
+
     // A page whose program's download never answers until release() is called, given up by the
     // page after the seconds given.
     async function stalledDownload(stallSeconds) {

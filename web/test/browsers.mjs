@@ -41,10 +41,11 @@ const types = {
 // Serves the folder as any static host would, with no special headers, or as the common
 // static hosts do, gzipped, cached for ten minutes and revalidated by content ({ asHosts: true }),
 // each answer given after the latency in milliseconds, with vary added to its Vary header, and
-// index.html redirected to its folder where redirectIndex asks, the file named cut cut short, and
-// the headers given added to every file's answer; resolves with the server, its origin set.
+// index.html redirected to its folder where redirectIndex asks, the file named cut cut short, the
+// one named trickle sent 4 KB at a time, 100 ms apart, and the headers given added to every file's
+// answer; resolves with the server, its origin set.
 export function serve(folder, { asHosts = false, latency = 0, vary = '', redirectIndex = false, cut = '',
-  headers = {} } = {}) {
+  trickle = '', headers = {} } = {}) {
   const root = path.resolve(folder);
   let cutting = Boolean(cut);
   const answer = (request, response) => {
@@ -56,6 +57,17 @@ export function serve(folder, { asHosts = false, latency = 0, vary = '', redirec
       const body = fs.readFileSync(path.join(root, name));
       response.writeHead(200, { 'Content-Type': types[path.extname(name)], 'Content-Length': body.length });
       response.write(body.subarray(0, body.length >> 1), () => response.destroy());
+      return;
+    }
+    if (name === trickle) {
+      const body = fs.readFileSync(path.join(root, name));
+      response.writeHead(200, { 'Content-Type': types[path.extname(name)], 'Content-Length': body.length });
+      const piece = 4096;
+      const send = (at) => {
+        if (at >= body.length) response.end();
+        else response.write(body.subarray(at, at + piece), () => setTimeout(send, 100, at + piece));
+      };
+      send(0);
       return;
     }
     // As some hosts do: an index.html is sent to its folder's address.

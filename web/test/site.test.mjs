@@ -577,11 +577,8 @@ describe('the site', { concurrency: true }, () => {
         const { page, release } = await openHeld();
         await typeKeys(page, '\x03');
         await waitForScreen(page, ['^C', ended(130)]);
-        // The ended run's program arrives and starts first, its start queued on the program's
-        // arrival ahead of any later run's: it must neither show nor take anything.
-        const arrived = page.waitForResponse((response) => response.url().endsWith('.wasm'));
+        // The ended run's download is given up, and the next run's fetches the program afresh.
         release();
-        await arrived;
         await typeKeys(page, '\r');
         await waitForScreen(page, ['^C', ended(130), '', ...menuScreen()]);
         await close(page);
