@@ -157,7 +157,8 @@ describe('chromium as a phone', () => {
       await done();
     });
 
-    test(`${name}: the terminal keeps its rows from the menu to a game of ten Take buttons and back`, async () => {
+    test(`${name}: ten Take buttons all in view, and the terminal keeps its rows from the menu to them and back`,
+      async () => {
       const { page, done } = await open(device);
       const rows = [await page.evaluate(() => window.term.rows)];
       const rowsOnceShown = async (keys, shown) => {
@@ -166,6 +167,13 @@ describe('chromium as a phone', () => {
         rows.push(await page.evaluate(() => window.term.rows));
       };
       await rowsOnceShown('m\r10\rp\r', () => document.querySelectorAll('#takes button:enabled').length === 10);
+      // Each reachable with one tap: on the screen, none scrolled out of the row, at least 44 px high
+      // and 24 px wide.
+      for (const key of (await layout(page)).takes) {
+        const fits = key.left >= 0 && key.right <= device.width && key.bottom <= device.height;
+        const big = key.bottom - key.top >= 44 && key.right - key.left >= 24;
+        assert.ok(fits && big, `${key.name} ${JSON.stringify(key)}`);
+      }
       await rowsOnceShown('\x03\r', () => !document.getElementById('commands').hidden);
       assert.deepEqual(rows, [rows[0], rows[0], rows[0]]);
       await done();
