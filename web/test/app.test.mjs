@@ -290,21 +290,30 @@ describe('the site as an app', { concurrency: true }, () => {
       assert.deepEqual(problems, []);
     });
 
-    test('with a damaged worker, the page says offline play is off, and plays', async () => {
-      const copy = copiedSite();
-      fs.writeFileSync(path.join(copy, 'sw.js'), 'self.addEventListener("install", () => {\n');
-      const { origin, stop } = await served(copy);
-      const { page, problems, done } = await freshPage(browser);
-      await page.goto(origin + '/');
-      await page.waitForFunction(() => !document.getElementById('offline').hidden, { timeout: patience });
-      assert.equal(await page.$eval('#offline', (notice) => notice.textContent),
-        'Offline play is off: the site\'s worker (sw.js) could not start: it came damaged, or not at all.');
-      await play(page, keys('q\r'));
-      await done();
-      await stop();
-      fs.rmSync(copy, { recursive: true });
-      onlyFrom(problems, (problem) => /ServiceWorker|sw\.js|SyntaxError|worker/i.test(problem));
-    });
+    // A worker cut short, and one sent as gzipped though it is not.
+    const damages = [
+      ['cut short', (copy) => fs.writeFileSync(path.join(copy, 'sw.js'), 'self.addEventListener("install", () =>'),
+        {}],
+      ['sent with a gzip header on a plain body', () => {}, { mislabelled: '/sw.js' }],
+    ];
+    for (const [damage, damaged, options] of damages) {
+      test(`with a worker ${damage}, the page says offline play is off, and plays`, async () => {
+        const copy = copiedSite();
+        damaged(copy);
+        const { origin, stop } = await served(copy, options);
+        const { page, problems, done } = await freshPage(browser);
+        await page.goto(origin + '/');
+        await page.waitForFunction(() => !document.getElementById('offline').hidden, { timeout: patience });
+        assert.equal(await page.$eval('#offline', (notice) => notice.textContent),
+          'Offline play is off: the site\'s worker (sw.js) could not start: it came damaged, or not at all.');
+        await play(page, keys('q\r'));
+        await done();
+        await stop();
+        fs.rmSync(copy, { recursive: true });
+        const caused = /ServiceWorker|sw\.js|SyntaxError|worker|fetching the script/i;
+        onlyFrom(problems, (problem) => caused.test(problem));
+      });
+    }
 
     // A host that requires Trusted Types: the worker's address is made by the page's own policy;
     // a host that allows no policy by that name is told what to add.

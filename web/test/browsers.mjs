@@ -42,10 +42,11 @@ const types = {
 // static hosts do, gzipped, cached for ten minutes and revalidated by content ({ asHosts: true }),
 // each answer given after the latency in milliseconds, with vary added to its Vary header, and
 // index.html redirected to its folder where redirectIndex asks, the file named cut cut short, the
-// one named trickle sent 4 KB at a time, 100 ms apart, and the headers given added to every file's
-// answer; resolves with the server, its origin set.
+// one named trickle sent 4 KB at a time, 100 ms apart, the one named mislabelled said to be
+// gzipped though it is not, and the headers given added to every file's answer; resolves with the
+// server, its origin set.
 export function serve(folder, { asHosts = false, latency = 0, vary = '', redirectIndex = false, cut = '',
-  trickle = '', headers = {} } = {}) {
+  trickle = '', mislabelled = '', headers = {} } = {}) {
   const root = path.resolve(folder);
   let cutting = Boolean(cut);
   const answer = (request, response) => {
@@ -57,6 +58,11 @@ export function serve(folder, { asHosts = false, latency = 0, vary = '', redirec
       const body = fs.readFileSync(path.join(root, name));
       response.writeHead(200, { 'Content-Type': types[path.extname(name)], 'Content-Length': body.length });
       response.write(body.subarray(0, body.length >> 1), () => response.destroy());
+      return;
+    }
+    if (name === mislabelled) {
+      response.writeHead(200, { 'Content-Type': types[path.extname(name)], 'Content-Encoding': 'gzip' });
+      response.end(fs.readFileSync(path.join(root, name)));
       return;
     }
     if (name === trickle) {
