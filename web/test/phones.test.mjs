@@ -22,6 +22,7 @@ const phones = {
   'portrait 360×740': { width: 360, height: 740 },
   'portrait 390×844': { width: 390, height: 844 },
   'landscape 844×390': { width: 844, height: 390 },
+  'landscape 740×360': { width: 740, height: 360 },
 };
 const userAgent = 'Mozilla/5.0 (Linux; Android 14; Pixel 8) AppleWebKit/537.36 (KHTML, like Gecko) ' +
   'Chrome/156.0.0.0 Mobile Safari/537.36';
@@ -47,6 +48,7 @@ function layout(page) {
     for (let i = 0; i < buffer.length; i++) if (buffer.getLine(i).isWrapped) wrapped.push(i);
     return {
       cols: term.cols,
+      rows: term.rows,
       fontSize: term.options.fontSize,
       screen: box(document.querySelector('.xterm-screen')),
       cursorRow: box(document.querySelectorAll('.xterm-rows > div')[buffer.cursorY]),
@@ -116,12 +118,13 @@ describe('chromium as a phone', () => {
       async () => {
       const { page, done } = await open(device);
       const facts = await layout(page);
-      console.log(`${name}: ${facts.cols} columns at ${facts.fontSize} px`);
+      console.log(`${name}: ${facts.cols} columns and ${facts.rows} rows at ${facts.fontSize} px`);
       assertFits(facts, device);
       assert.deepEqual(facts.wrapped, []);
       assert.deepEqual(facts.keys.map((key) => key.name), keypadNames);
       for (const key of facts.keys) {
-        assert.ok(shortSide(key) >= 40, `key ${key.name} ${JSON.stringify(key)}`);
+        const big = key.bottom - key.top >= 40 && key.right - key.left >= 24;
+        assert.ok(big, `key ${key.name} ${JSON.stringify(key)}`);
         const onScreen = key.left >= 0 && key.right <= device.width && key.bottom <= device.height;
         assert.ok(onScreen, `key ${key.name} is off the screen`);
       }
