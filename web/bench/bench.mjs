@@ -22,7 +22,7 @@ function floorSite() {
   const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'lastcoin-floor-'));
   const xterm = new URL('../node_modules/@xterm/xterm/', import.meta.url);
   fs.copyFileSync(new URL('lib/xterm.js', xterm), path.join(folder, 'xterm.js'));
-  fs.copyFileSync(path.join(site, 'xterm.css'), path.join(folder, 'xterm.css'));
+  fs.copyFileSync(new URL('css/xterm.css', xterm), path.join(folder, 'xterm.css'));
   const menu = execFileSync(native, { input: 'q' }).toString().replace(/\n/g, '\r\n');
   fs.writeFileSync(path.join(folder, 'index.html'), `<!doctype html><html lang="en"><head><meta charset="utf-8">
 <link rel="icon" href="data:,"><link rel="stylesheet" href="xterm.css"></head><body><main id="terminal"></main>

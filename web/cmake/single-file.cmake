@@ -7,7 +7,6 @@
 # at its end.
 include(${CMAKE_CURRENT_LIST_DIR}/page.cmake)
 file(READ ${SITE}/index.html page)
-file(READ ${SITE}/xterm.css style)
 
 # Removes the one line of the page that begins with the text.
 function(remove_line start)
@@ -26,7 +25,6 @@ string(REGEX MATCH "<script data-program=\"[^\"]*\" data-integrity=\"[^\"]*\">" 
 replace_in_page("${loader}" "<script>")
 replace_in_page("<link rel=\"icon\" href=\"icons/icon.svg\" type=\"image/svg+xml\">"
   "<link rel=\"icon\" href=\"data:,\">")
-replace_in_page("<link rel=\"stylesheet\" href=\"xterm.css\">" "<style>\n${style}</style>")
 # Inline scripts run as they are met, so they go at the end of the body, in the page's order.
 string(REGEX MATCHALL "<script defer src=\"[^\"]+\"" tags "${page}")
 list(TRANSFORM tags REPLACE "<script defer src=\"([^\"]+)\"" "\\1")

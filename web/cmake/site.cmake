@@ -41,8 +41,6 @@ file(GLOB_RECURSE page_files RELATIVE ${SITE} ${SITE}/*)
 list(SORT page_files)
 file(COPY ${PROGRAM}/lastcoin.js ${PROGRAM}/lastcoin.wasm DESTINATION ${SITE})
 minify(${SITE}/lastcoin.js)
-file(COPY ${NPM}/@xterm/xterm/css/xterm.css DESTINATION ${SITE})
-minify(${SITE}/xterm.css)
 
 file(READ ${LICENSE} lastcoin)
 file(READ ${NPM}/@xterm/xterm/LICENSE xterm)
@@ -71,7 +69,7 @@ file(WRITE ${SITE}/NOTICES.txt
   "plays in. Their licences follow. The program also holds LLVM's libc++ and libc++abi,\n"
   "under the Apache License 2.0 with LLVM Exceptions, which asks for no notice in this form.\n"
   "${rule}lastcoin (lastcoin.wasm, lastcoin.js, sw.js, ${own})\n\n${lastcoin}"
-  "${rule}xterm.js (in main.js; xterm.css)\n\n${xterm}"
+  "${rule}xterm.js (in main.js; its style in index.html)\n\n${xterm}"
   "${rule}xterm-pty (in main.js)\n\n${pty}"
   "${rule}Emscripten's runtime (lastcoin.js, lastcoin.wasm)\n\n${emscripten}"
   "${rule}musl, the C library in lastcoin.wasm\n\n${musl}")
@@ -91,6 +89,12 @@ minify(${SITE}/page.css)
 file(READ ${SITE}/page.css minified)
 file(REMOVE ${SITE}/page.css)
 replace_in_page("<style>\n${style}</style>" "<style>${minified}</style>")
+# The terminal's style goes inside the page too, one file fewer to wait for; its licence is in
+# NOTICES.txt, as for the rest of xterm.js.
+execute_process(COMMAND ${NPM}/esbuild/bin/esbuild ${NPM}/@xterm/xterm/css/xterm.css --minify --legal-comments=none
+    --log-level=warning
+  OUTPUT_VARIABLE terminal_style OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+replace_in_page("<link rel=\"stylesheet\" href=\"xterm.css\">" "<style>${terminal_style}</style>")
 # The loader, which tells of such a failure, goes inside the page, so that it is always the
 # page's own; the page's policy names it by its digest.
 file(READ ${SITE}/loader.js loader)
@@ -112,7 +116,7 @@ foreach(tag IN LISTS tags)
 endforeach()
 # The loading line counts what a first visit brings against their total.
 set(total 0)
-foreach(file IN LISTS scripts ITEMS xterm.css lastcoin.wasm)
+foreach(file IN LISTS scripts ITEMS lastcoin.wasm)
   file(SIZE ${SITE}/${file} size)
   math(EXPR total "${total} + ${size}")
 endforeach()

@@ -95,18 +95,6 @@ export function reloadOnce() {
   return true;
 }
 
-// What a policy of the host's refused, in the words a host's keeper needs: its WebAssembly is
-// told by the violation, or by the error, which browsers word each in their own way.
-let wasmRefused = false;
-document.addEventListener('securitypolicyviolation', (event) => {
-  if (event.blockedURI === 'wasm-eval') wasmRefused = true;
-});
-export function policyBlocked(error) {
-  const saysPolicy = /Content Security Policy|CSP/i.test(String(error && error.message));
-  if (!wasmRefused && !saysPolicy) return '';
-  return 'this host\'s Content-Security-Policy blocks WebAssembly: allow \'wasm-unsafe-eval\' in script-src';
-}
-
 // Offline play is off, and why; the game plays on, online only.
 export function tellOff(why) {
   const notice = document.getElementById('offline');

@@ -6,7 +6,6 @@
 import { commandsFor } from './coach.js';
 import { download } from './download.js';
 import { outputWindow } from './hooks.js';
-import { policyBlocked } from './loading.js';
 import { menuEnd, menuStart } from './program-text.js';
 
 export const fontFamily = 'ui-monospace, "DejaVu Sans Mono", Menlo, Consolas, monospace';
@@ -374,6 +373,18 @@ export function makeStart(pile, type, wanted, say) {
     },
     read(text, prompt) { say.answer(text, prompt); },
   };
+}
+
+// What a policy of the host's refused, in the words a host's keeper needs: its WebAssembly is
+// told by the violation, or by the error, which browsers word each in their own way.
+let wasmRefused = false;
+document.addEventListener('securitypolicyviolation', (event) => {
+  if (event.blockedURI === 'wasm-eval') wasmRefused = true;
+});
+function policyBlocked(error) {
+  const saysPolicy = /Content Security Policy|CSP/i.test(String(error && error.message));
+  if (!wasmRefused && !saysPolicy) return '';
+  return 'this host\'s Content-Security-Policy blocks WebAssembly: allow \'wasm-unsafe-eval\' in script-src';
 }
 
 /* Runs: one run of the program at a time on the terminal; when it ends, the page says so with

@@ -624,7 +624,7 @@ describe('the site as an app', { concurrency: true }, () => {
       await waitForScreen(page, menuScreen());
       const [first, ...amounts] = await page.evaluate(() => window.loadingSaid);
       assert.equal(first, 'Loading lastcoin...');
-      const files = ['lastcoin.js', 'main.js', 'xterm.css', 'lastcoin.wasm'];
+      const files = ['lastcoin.js', 'main.js', 'lastcoin.wasm'];
       const bytes = files.reduce((sum, file) => sum + fs.statSync(path.join(site, file)).size, 0);
       const total = Math.round(bytes / 1024);
       const come = amounts.map((said) => {
