@@ -182,6 +182,23 @@ describe('chromium as a phone', () => {
       await done();
     });
 
+    // The longest hints: under each rule, with numbers in the billions, and at a forced take.
+    const hinted = ['m\r3\rp\r', 'n\r13\rl\rm\r3\rp\r', 'n\r2147483646\rm\r1000000000\rl\rp\r', 'm\r1\rp\r'];
+    test(`${name}: a hint shows whole, under either rule, with numbers in the billions`, async () => {
+      for (const keys of hinted) {
+        const { page, done } = await open(device);
+        await page.evaluate((text) => window.term.input(text), keys);
+        await page.waitForFunction(() => document.querySelector('#takes button:enabled'), { timeout: patience });
+        await page.tap('#hint');
+        const shown = await page.$eval('#message', (box) => ({
+          room: box.clientHeight, needed: box.scrollHeight, advice: document.getElementById('advice').textContent,
+        }));
+        const whole = shown.advice && shown.needed <= shown.room + 1;
+        assert.ok(whole, `${JSON.stringify(keys)}: ${JSON.stringify(shown)}`);
+        await done();
+      }
+    });
+
     test(`${name}: a whole game by text inserted without key events`, async () => {
       const { page, done } = await open(device);
       await play(page, game.map((step) => ({ keys: step.keys.replace('12\x7f\x7f', '') })), insertText);
