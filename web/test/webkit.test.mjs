@@ -127,6 +127,28 @@ describe('webkit', () => {
     });
   }
 
+  // Held upright: How to win at the menu, and the longest hint (numbers in the billions) whole.
+  test('in portrait, How to win opens at the menu and the longest hint shows whole', async () => {
+    const usual = await page.size();
+    await page.resize(400, 800);
+    await open();
+    await clickOn(page, '#how-switch');
+    const strategy = await waitUntil(() => !document.getElementById('how').hidden
+      && document.getElementById('strategy').textContent);
+    assert.match(strategy, /^With at most 3 a turn and the last coin winning, the player to move loses from the/);
+    await clickOn(page, '#how-switch');
+    await typeKeys(page, 'n\r2147483646\rm\r1000000000\rl\rp\r');
+    await waitUntil(() => !document.getElementById('hint').disabled);
+    await clickOn(page, '#hint');
+    const shown = await waitUntil(() => {
+      const box = document.getElementById('message');
+      const advice = document.getElementById('advice').textContent;
+      return /^Take/.test(advice) && { advice, room: box.clientHeight, needed: box.scrollHeight };
+    });
+    await page.resize(usual.width, usual.height);
+    assert.ok(shown.needed <= shown.room + 1, JSON.stringify(shown));
+  });
+
   test('a whole game on the keypad, the transcript exact', async () => {
     await open();
     await page.clickOn(() => document.getElementById('keypad-switch'));
