@@ -182,6 +182,29 @@ describe('chromium as a phone', () => {
       await done();
     });
 
+    test(`${name}: the picture is legible or left out, at the menu and at piles of 60 and 2,147,483,647`,
+      async () => {
+      for (const keys of ['', 'n\r60\rp\r', 'n\r2147483647\rp\r']) {
+        const { page, done } = await open(device);
+        await page.evaluate((text) => window.term.input(text), keys);
+        await page.waitForFunction((atMenu) => (atMenu ? !document.getElementById('commands').hidden
+          : document.querySelector('#takes button:enabled')), { timeout: patience }, !keys);
+        const picture = await page.evaluate(() => {
+          if (document.getElementById('pile-box').getClientRects().length === 0) return null;
+          const boxes = (selector) => [...document.querySelectorAll(selector)]
+            .map((part) => part.getBoundingClientRect());
+          const widths = boxes('#pile .coin').map((coin) => coin.width);
+          const [one, other] = boxes('#pile .player');
+          const apart = one.right < other.left || other.right < one.left || one.bottom < other.top
+            || other.bottom < one.top;
+          return { narrowest: Math.min(...widths), apart };
+        });
+        // Coins at least 6 px wide, and the players' names apart.
+        if (picture) assert.ok(picture.narrowest >= 6 && picture.apart, JSON.stringify(picture));
+        await done();
+      }
+    });
+
     // The longest hints: under each rule, with numbers in the billions, and at a forced take.
     const hinted = ['m\r3\rp\r', 'n\r13\rl\rm\r3\rp\r', 'n\r2147483646\rm\r1000000000\rl\rp\r', 'm\r1\rp\r'];
     test(`${name}: a hint shows whole, under either rule, with numbers in the billions`, async () => {
