@@ -2,8 +2,9 @@
 // The site on phones, as Chromium emulates them (touch, a mobile viewport): the terminal fits and
 // re-fits, a whole game plays by taps on the keypad, by taps on Take buttons that fit above it,
 // and by text that comes without key events (as soft keyboards and dictation send it), and axe
-// finds nothing wrong, on a phone and on a desktop. LASTCOIN_SITE is the built site (see
-// dialogue.mjs for the rest).
+// finds nothing wrong, on a phone and on a desktop; and in Firefox at the phones' sizes, the Take
+// buttons, the picture and the hints. LASTCOIN_SITE is the built site (see dialogue.mjs for the
+// rest).
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
@@ -98,6 +99,73 @@ async function insertText(page, keys) {
   await client.detach();
 }
 
+// What every phone's size must show, in either engine: ten Take buttons each in one tap's reach,
+// a legible picture or none, and every hint whole. open(device) opens a page at the menu; press
+// presses a control as the engine's pointer does.
+function layoutTests(name, device, open, press) {
+  test(`${name}: ten Take buttons all in view, and the terminal keeps its rows from the menu to them and back`,
+    async () => {
+    const { page, done } = await open(device);
+    const rows = [await page.evaluate(() => window.term.rows)];
+    const rowsOnceShown = async (keys, shown) => {
+      await page.evaluate((text) => window.term.input(text), keys);
+      await page.waitForFunction(shown, { timeout: patience });
+      rows.push(await page.evaluate(() => window.term.rows));
+    };
+    await rowsOnceShown('m\r10\rp\r', () => document.querySelectorAll('#takes button:enabled').length === 10);
+    // Each reachable with one tap: on the screen, none scrolled out of the row, at least 44 px high
+    // and 24 px wide.
+    for (const key of (await layout(page)).takes) {
+      const fits = key.left >= 0 && key.right <= device.width && key.bottom <= device.height;
+      const big = key.bottom - key.top >= 44 && key.right - key.left >= 24;
+      assert.ok(fits && big, `${key.name} ${JSON.stringify(key)}`);
+    }
+    await rowsOnceShown('\x03\r', () => !document.getElementById('commands').hidden);
+    assert.deepEqual(rows, [rows[0], rows[0], rows[0]]);
+    await done();
+  });
+
+  test(`${name}: the picture is legible or left out, at the menu and at piles of 60 and 2,147,483,647`,
+    async () => {
+    for (const keys of ['', 'n\r60\rp\r', 'n\r2147483647\rp\r']) {
+      const { page, done } = await open(device);
+      await page.evaluate((text) => window.term.input(text), keys);
+      await page.waitForFunction((atMenu) => (atMenu ? !document.getElementById('commands').hidden
+        : document.querySelector('#takes button:enabled')), { timeout: patience }, !keys);
+      const picture = await page.evaluate(() => {
+        if (document.getElementById('pile-box').getClientRects().length === 0) return null;
+        const boxes = (selector) => [...document.querySelectorAll(selector)]
+          .map((part) => part.getBoundingClientRect());
+        const widths = boxes('#pile .coin').map((coin) => coin.width);
+        const [one, other] = boxes('#pile .player');
+        const apart = one.right < other.left || other.right < one.left || one.bottom < other.top
+          || other.bottom < one.top;
+        return { narrowest: Math.min(...widths), apart };
+      });
+      // Coins at least 6 px wide, and the players' names apart.
+      if (picture) assert.ok(picture.narrowest >= 6 && picture.apart, JSON.stringify(picture));
+      await done();
+    }
+  });
+
+  // The longest hints: under each rule, with numbers in the billions, and at a forced take.
+  const hinted = ['m\r3\rp\r', 'n\r13\rl\rm\r3\rp\r', 'n\r2147483646\rm\r1000000000\rl\rp\r', 'm\r1\rp\r'];
+  test(`${name}: a hint shows whole, under either rule, with numbers in the billions`, async () => {
+    for (const keys of hinted) {
+      const { page, done } = await open(device);
+      await page.evaluate((text) => window.term.input(text), keys);
+      await page.waitForFunction(() => document.querySelector('#takes button:enabled'), { timeout: patience });
+      await press(page, '#hint');
+      const shown = await page.$eval('#message', (box) => ({
+        room: box.clientHeight, needed: box.scrollHeight, advice: document.getElementById('advice').textContent,
+      }));
+      const whole = shown.advice && shown.needed <= shown.room + 1;
+      assert.ok(whole, `${JSON.stringify(keys)}: ${JSON.stringify(shown)}`);
+      await done();
+    }
+  });
+}
+
 describe('chromium as a phone', () => {
   let browser;
   let server;
@@ -160,67 +228,7 @@ describe('chromium as a phone', () => {
       await done();
     });
 
-    test(`${name}: ten Take buttons all in view, and the terminal keeps its rows from the menu to them and back`,
-      async () => {
-      const { page, done } = await open(device);
-      const rows = [await page.evaluate(() => window.term.rows)];
-      const rowsOnceShown = async (keys, shown) => {
-        await page.evaluate((text) => window.term.input(text), keys);
-        await page.waitForFunction(shown, { timeout: patience });
-        rows.push(await page.evaluate(() => window.term.rows));
-      };
-      await rowsOnceShown('m\r10\rp\r', () => document.querySelectorAll('#takes button:enabled').length === 10);
-      // Each reachable with one tap: on the screen, none scrolled out of the row, at least 44 px high
-      // and 24 px wide.
-      for (const key of (await layout(page)).takes) {
-        const fits = key.left >= 0 && key.right <= device.width && key.bottom <= device.height;
-        const big = key.bottom - key.top >= 44 && key.right - key.left >= 24;
-        assert.ok(fits && big, `${key.name} ${JSON.stringify(key)}`);
-      }
-      await rowsOnceShown('\x03\r', () => !document.getElementById('commands').hidden);
-      assert.deepEqual(rows, [rows[0], rows[0], rows[0]]);
-      await done();
-    });
-
-    test(`${name}: the picture is legible or left out, at the menu and at piles of 60 and 2,147,483,647`,
-      async () => {
-      for (const keys of ['', 'n\r60\rp\r', 'n\r2147483647\rp\r']) {
-        const { page, done } = await open(device);
-        await page.evaluate((text) => window.term.input(text), keys);
-        await page.waitForFunction((atMenu) => (atMenu ? !document.getElementById('commands').hidden
-          : document.querySelector('#takes button:enabled')), { timeout: patience }, !keys);
-        const picture = await page.evaluate(() => {
-          if (document.getElementById('pile-box').getClientRects().length === 0) return null;
-          const boxes = (selector) => [...document.querySelectorAll(selector)]
-            .map((part) => part.getBoundingClientRect());
-          const widths = boxes('#pile .coin').map((coin) => coin.width);
-          const [one, other] = boxes('#pile .player');
-          const apart = one.right < other.left || other.right < one.left || one.bottom < other.top
-            || other.bottom < one.top;
-          return { narrowest: Math.min(...widths), apart };
-        });
-        // Coins at least 6 px wide, and the players' names apart.
-        if (picture) assert.ok(picture.narrowest >= 6 && picture.apart, JSON.stringify(picture));
-        await done();
-      }
-    });
-
-    // The longest hints: under each rule, with numbers in the billions, and at a forced take.
-    const hinted = ['m\r3\rp\r', 'n\r13\rl\rm\r3\rp\r', 'n\r2147483646\rm\r1000000000\rl\rp\r', 'm\r1\rp\r'];
-    test(`${name}: a hint shows whole, under either rule, with numbers in the billions`, async () => {
-      for (const keys of hinted) {
-        const { page, done } = await open(device);
-        await page.evaluate((text) => window.term.input(text), keys);
-        await page.waitForFunction(() => document.querySelector('#takes button:enabled'), { timeout: patience });
-        await page.tap('#hint');
-        const shown = await page.$eval('#message', (box) => ({
-          room: box.clientHeight, needed: box.scrollHeight, advice: document.getElementById('advice').textContent,
-        }));
-        const whole = shown.advice && shown.needed <= shown.room + 1;
-        assert.ok(whole, `${JSON.stringify(keys)}: ${JSON.stringify(shown)}`);
-        await done();
-      }
-    });
+    layoutTests(name, device, open, (page, selector) => page.tap(selector));
 
     test(`${name}: a whole game by text inserted without key events`, async () => {
       const { page, done } = await open(device);
@@ -266,5 +274,25 @@ describe('chromium as a phone', () => {
       }
       await done();
     });
+  }
+});
+
+// Firefox has no phone to emulate: its view at the phones' sizes, without touch, and so without the
+// keypad until it is asked for.
+describe('firefox at the sizes of phones', () => {
+  let browser;
+  let server;
+  before(async () => {
+    browser = await puppeteer.launch(browserOptions().firefox);
+    server = await serve(site);
+  });
+  after(async () => {
+    await browser.close();
+    server.close();
+  });
+
+  const open = (device) => openAtMenu(browser, server.origin + '/', (page) => page.setViewport(device));
+  for (const [name, device] of Object.entries(phones)) {
+    layoutTests(name, device, open, (page, selector) => page.click(selector));
   }
 });
