@@ -44,8 +44,8 @@ export function download({ wasm, integrity }, heard = () => {}) {
     }, stallSeconds * 1000);
   }
   watch();
-  const checked = checkedHere ? '' : integrity || '';
-  const bytes = fetch(wasm, { signal: controller.signal, integrity: checked }).then((response) => {
+  const fetchChecks = checkedHere ? '' : integrity || '';
+  const bytes = fetch(wasm, { signal: controller.signal, integrity: fetchChecks }).then((response) => {
     const answer = `${response.status} ${response.statusText}`.trim();
     if (!response.ok) throw new Error(`${wasm}: the server answered ${answer}`);
     const reader = response.body.getReader();
