@@ -220,10 +220,13 @@ describe('the site as an app', { concurrency: true }, () => {
         await workerReady(page);
         fs.cpSync(newer, live, { recursive: true });
         // Reloaded as the new worker installs, a little later at each trial.
+        // The page's own look for a new version may find it first: then the test's finds nothing.
         await page.evaluate(async (wait) => {
           const registration = await navigator.serviceWorker.getRegistration();
-          registration.update();
-          await new Promise((resolve) => registration.addEventListener('updatefound', resolve, { once: true }));
+          const found = new Promise((resolve) => {
+            registration.addEventListener('updatefound', resolve, { once: true });
+          });
+          await Promise.race([found, registration.update().catch(() => {})]);
           await new Promise((resolve) => setTimeout(resolve, wait));
         }, trial * 30);
         // Not waited for as a navigation: the page may load again by itself before this load is over.
