@@ -126,6 +126,39 @@ describe('the site', { concurrency: true }, () => {
         await close(page);
       });
 
+      // Seen as a click lost on a loaded machine: the coins of the last take were still flying over it.
+      test('a coin in flight never takes a press meant for a coin it passes over', async () => {
+        const page = await openAtFirstTake();
+        await typeKeys(page, '1\r');
+        await waitForPile(page, yourTake('8'));
+        // Each flight held where it starts, however slow the machine, to be looked at step by step.
+        await page.evaluate(() => {
+          const animate = Element.prototype.animate;
+          Element.prototype.animate = function held(...args) {
+            const flight = animate.apply(this, args);
+            flight.pause();
+            return flight;
+          };
+        });
+        await typeKeys(page, '2\r');
+        await waitForPile(page, yourTake('4'));
+        const covered = await page.evaluate(() => {
+          const flights = document.getAnimations().filter((flight) => flight.effect.target.dataset.to);
+          const found = [];
+          for (let time = 0; time <= 800; time += 25) {
+            flights.forEach((flight) => { flight.currentTime = time; });
+            for (const coin of document.querySelectorAll('#pile [data-take]')) {
+              const { x, y, width, height } = coin.getBoundingClientRect();
+              const pressed = document.elementFromPoint(x + width / 2, y + height / 2);
+              if (pressed !== coin) found.push(`${time} ms: ${coin.dataset.take}`);
+            }
+          }
+          return { flying: flights.length > 0, found };
+        });
+        assert.deepEqual(covered, { flying: true, found: [] });
+        await close(page);
+      });
+
       test('a Take button pressed from the keyboard takes, and gives the focus back to the terminal', async () => {
         const page = await openAtFirstTake();
         await page.focus('#takes button[data-take="2"]');
