@@ -20,7 +20,6 @@ export function makeFit(box) {
   const probe = document.createElement('span');
   probe.textContent = 'W'.repeat(32);
   probe.style.cssText = 'position: absolute; visibility: hidden; white-space: pre; font-family: ' + fontFamily;
-  document.body.appendChild(probe);
   // The terminal's scrollbar, where it takes room (not on phones), lies over its last columns.
   const scroller = document.createElement('div');
   scroller.className = 'xterm-viewport';
@@ -38,7 +37,14 @@ export function makeFit(box) {
     const ratio = window.devicePixelRatio || 1;
     return { width: measured.width / zoom / 32, height: Math.ceil((measured.height / zoom) * ratio) / ratio };
   }
+  // The probe is in the page only while it measures: hidden, it is still text to what reads the page.
   function size() {
+    document.body.appendChild(probe);
+    const wanted = sizeMeasured();
+    probe.remove();
+    return wanted;
+  }
+  function sizeMeasured() {
     const style = getComputedStyle(box);
     const padding = parseFloat(style.paddingLeft) + parseFloat(style.paddingRight);
     const width = box.clientWidth - padding - scrollbarWidth;

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Lighthouse's four scores for the site, served gzipped and cached as static hosts serve it, on
 // a phone and on a desktop: the median of RUNS runs each. With --check, fails when an audit of
-// accessibility, best practices or SEO fails but those the site accepts; performance, a matter of
-// time on a machine that may be busy, is only told.
+// accessibility, best practices or SEO fails; performance, a matter of time on a machine that may
+// be busy, is only told.
 // Usage: node web/test/lighthouse.mjs SITE_DIR [RUNS] [--check]
 import { execFile } from 'node:child_process';
 import { promisify } from 'node:util';
@@ -17,8 +17,6 @@ const runs = Number(runsArg || 3);
 const lighthouse = path.join(path.dirname(fileURLToPath(import.meta.url)), '..', 'node_modules', '.bin',
   'lighthouse');
 const categories = ['performance', 'accessibility', 'best-practices', 'seo'];
-// A phone's 412 px hold the menu's 60 columns only in a font under the 12 px that font-size asks for.
-const accepted = { mobile: ['font-size'], desktop: [] };
 
 const chromium = browserOptions().chromium;
 const chromeFlags = ['--headless=new', ...chromium.args].join(' ');
@@ -40,7 +38,7 @@ for (const device of ['mobile', 'desktop']) {
     for (const category of categories.filter((each) => each !== 'performance')) {
       for (const { id, weight } of report.categories[category].auditRefs) {
         const { score } = report.audits[id];
-        if (weight > 0 && score !== null && score < 1 && !accepted[device].includes(id)) {
+        if (weight > 0 && score !== null && score < 1) {
           console.log(`${device} ${category}: ${id} fails`);
           if (check) failed = true;
         }
