@@ -13,7 +13,7 @@ export function programNamed() {
 // Starts the program's first download, for the page to take over: its failure is the page's to tell.
 export function startFirst(named, heard) {
   const first = download(named, heard);
-  first.bytes.catch(() => {});
+  first.module.catch(() => {});
   handOver(first);
   return first;
 }
@@ -25,11 +25,22 @@ function failed(why) {
   return failure;
 }
 
-/* The file's bytes, each piece told to heard as it comes, given up once nothing has come for
-   stallSeconds; cancel gives it up while it is under way, and says whether it was. Its digest is
-   the page's to name: a file of another version fails, and the page then loads again, whole. The
-   digest is checked here where the page can (a fetch that checks it gives no byte before the
-   last), else by the fetch. */
+// The pieces in one buffer, at once: a Blob's would come only once the page's scripts have run.
+function joined(parts, length) {
+  const whole = new Uint8Array(length);
+  let at = 0;
+  for (const part of parts) {
+    whole.set(part, at);
+    at += part.length;
+  }
+  return whole.buffer;
+}
+
+/* The program, compiled as soon as its file has come (while the page's scripts load), each piece
+   told to heard as it comes, given up once nothing has come for stallSeconds; cancel gives it up
+   while it is under way, and says whether it was. Its digest is the page's to name: a file of
+   another version fails, and the page then loads again, whole. The digest is checked here where
+   the page can (a fetch that checks it gives no byte before the last), else by the fetch. */
 export function download({ wasm, integrity }, heard = () => {}) {
   const checkedHere = Boolean(integrity && window.crypto && crypto.subtle);
   const controller = new AbortController();
@@ -45,16 +56,18 @@ export function download({ wasm, integrity }, heard = () => {}) {
   }
   watch();
   const fetchChecks = checkedHere ? '' : integrity || '';
-  const bytes = fetch(wasm, { signal: controller.signal, integrity: fetchChecks }).then((response) => {
+  const module = fetch(wasm, { signal: controller.signal, integrity: fetchChecks }).then((response) => {
     const answer = `${response.status} ${response.statusText}`.trim();
     if (!response.ok) throw new Error(`${wasm}: the server answered ${answer}`);
     const reader = response.body.getReader();
     const parts = [];
+    let length = 0;
     return (function next() {
       return reader.read().then((chunk) => {
-        if (chunk.done) return new Blob(parts).arrayBuffer();
+        if (chunk.done) return joined(parts, length);
         watch();
         parts.push(chunk.value);
+        length += chunk.value.length;
         heard(chunk.value.length);
         return next();
       });
@@ -65,7 +78,7 @@ export function download({ wasm, integrity }, heard = () => {}) {
       if (found !== 'same') throw failed(whyFound(wasm, found));
       return body;
     });
-  }).catch((error) => {
+  }).then((body) => WebAssembly.compile(body)).catch((error) => {
     if (stalled) throw new Error(wasm + ': nothing came for ' + stallSeconds + ' s');
     // A file whose digest is not the one named fails as a download cut short: it is fetched
     // again to tell the two apart.
@@ -81,5 +94,5 @@ export function download({ wasm, integrity }, heard = () => {}) {
     if (underWay) controller.abort();
     return underWay;
   }
-  return { bytes, cancel };
+  return { module, cancel };
 }

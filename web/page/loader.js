@@ -26,5 +26,5 @@ window.addEventListener('error', (event) => {
 // The program comes as the page is parsed, and the loading line says how much has come.
 const named = programNamed();
 const first = named.wasm && startFirst(named, showProgress().heard);
-keepSite(first && first.bytes);
+keepSite(first && first.module);
 markLoader('watching');

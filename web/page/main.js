@@ -89,7 +89,7 @@ function play() {
 // keeps the site itself, and tells the one script before it that did not load, as the loader would.
 function standInForLoader() {
   const named = programNamed();
-  keepSite(named.wasm && startFirst(named).bytes);
+  keepSite(named.wasm && startFirst(named).module);
   if (typeof window.createLastcoin === 'function') return true;
   const glue = document.querySelector('script[src="lastcoin.js"]');
   tellScriptFailure('lastcoin.js', glue && glue.integrity);

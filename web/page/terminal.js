@@ -231,10 +231,10 @@ export function makeTranscript(log) {
   return say;
 }
 
-/* Program: fetched once and instantiated afresh for each run; after a run that failed (a
-   failed fetch, a download that stalled, or one cut short that does not compile) the next run
-   fetches it again. The first download is the loader's, under way since the page began to
-   load. The single-file page has it inside lastcoin.js, and no file to fetch. */
+/* Program: fetched and compiled once, and instantiated afresh for each run; after a run that
+   failed (a failed fetch, a download that stalled, or one cut short that does not compile) the
+   next run fetches it again. The first download is the loader's, under way since the page
+   began to load. The single-file page has it inside lastcoin.js, and no file to fetch. */
 export function makeProgram(named, first) {
   let program = null;
   let current = first; // the download of the program being loaded, or last loaded
@@ -243,7 +243,7 @@ export function makeProgram(named, first) {
     if (!named.wasm) return (program = Promise.resolve(undefined));
     current = first || download(named);
     first = null;
-    return (program = current.bytes);
+    return (program = current.module);
   }
   // Ctrl-C gives up a download under way, so that the next run starts a fresh one.
   function cancel() {
@@ -393,6 +393,20 @@ function policyBlocked(error) {
   return 'this host\'s Content-Security-Policy blocks WebAssembly: allow \'wasm-unsafe-eval\' in script-src';
 }
 
+// A fresh instance of the program, compiled already (none: the one inside the single-file page's
+// lastcoin.js); a failure to instantiate it fails the run.
+function instantiated(module, calls) {
+  if (!module) return createLastcoin(calls);
+  return new Promise((resolve, reject) => {
+    createLastcoin(Object.assign({
+      instantiateWasm(imports, receive) {
+        WebAssembly.instantiate(module, imports).then((instance) => receive(instance, module), reject);
+        return {};
+      },
+    }, calls)).then(resolve, reject);
+  });
+}
+
 /* Runs: one run of the program at a time on the terminal; when it ends, the page says so with
    its exit status, tells the pile, and Enter starts a fresh one. */
 export function makeRuns(program, input, screen, lines, later, say, pile, rules, start) {
@@ -411,8 +425,7 @@ export function makeRuns(program, input, screen, lines, later, say, pile, rules,
     // A run ended by Ctrl-C while it loaded or waited gets no more input and shows nothing.
     const current = () => run === self;
     program.load()
-      .then((binary) => createLastcoin({
-          wasmBinary: binary,
+      .then((module) => instantiated(module, {
           readInput(room) {
             if (!current()) return new Promise(() => {});
             return input.next(room, lines.flush());
