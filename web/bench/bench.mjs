@@ -38,25 +38,42 @@ term.write(${JSON.stringify(menu)});
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 const kilobytes = (bytes) => (bytes / 1000).toFixed(1) + ' KB';
 
-// Milliseconds from navigation to the menu's last line on the terminal, each first visit in a
-// fresh profile so that nothing is cached, then the second visit in that profile, from the
-// worker's cache where the site has one; and the files the page fetched.
-function menuShown(page) {
-  return page.waitForFunction((end) => {
-    const buffer = window.term && window.term.buffer.active;
-    for (let row = 0; buffer && row < buffer.length; row++)
-      if (buffer.getLine(row).translateToString(true) === end) return performance.now();
-    return false;
-  }, { polling: 'raf', timeout: 10000 }, menuEnd).then((handle) => handle.jsonValue());
+// Milliseconds from navigation to the frame that first shows the menu's last line on the
+// terminal, as the page itself sees it: each page is watched from its start, on every load, as
+// a wait begun from here only after the load would start too late to see it come.
+async function watchedPage(browser) {
+  const opened = await freshPage(browser);
+  await opened.page.evaluateOnNewDocument((end) => {
+    function look() {
+      const buffer = window.term && window.term.buffer.active;
+      for (let row = 0; buffer && row < buffer.length; row++) {
+        if (buffer.getLine(row).translateToString(true) === end) {
+          window.benchMenuShown = performance.now();
+          return;
+        }
+      }
+      requestAnimationFrame(look);
+    }
+    requestAnimationFrame(look);
+  }, menuEnd);
+  return opened;
 }
 
+function menuShown(page) {
+  const shown = () => window.benchMenuShown;
+  return page.waitForFunction(shown, { timeout: 10000 }).then((handle) => handle.jsonValue());
+}
+
+// The menu's time on first visits, each in a fresh profile so that nothing is cached, and on the
+// second visit in that profile, from the worker's cache where the site has one; and the files
+// the page fetched.
 async function timeLoads(browser, folder) {
   const server = await serve(folder);
   const first = [];
   const second = [];
   const fetched = new Set();
   for (let i = 0; i < loads; i++) {
-    const { page, done } = await freshPage(browser);
+    const { page, done } = await watchedPage(browser);
     page.on('request', (request) => {
       const url = new URL(request.url());
       if (url.origin === server.origin) fetched.add(url.pathname === '/' ? 'index.html' : url.pathname.slice(1));
@@ -79,7 +96,7 @@ async function loadsToUpdate(browser) {
   const copy = fs.mkdtempSync(path.join(os.tmpdir(), 'lastcoin-update-'));
   fs.cpSync(site, copy, { recursive: true });
   const server = await serve(copy, { asHosts: true, latency: 100 });
-  const { page, done } = await freshPage(browser);
+  const { page, done } = await watchedPage(browser);
   await page.goto(server.origin + '/', { waitUntil: 'domcontentloaded' });
   await menuShown(page);
   await page.evaluate(async () => {
@@ -112,7 +129,7 @@ async function loadsToUpdate(browser) {
 // for 2,147,483,647 coins as for 12.
 async function pileDrawTime(browser, coins, draws = 100) {
   const server = await serve(site);
-  const { page, done } = await freshPage(browser);
+  const { page, done } = await watchedPage(browser);
   await page.goto(server.origin + '/', { waitUntil: 'domcontentloaded' });
   await menuShown(page);
   await page.evaluate((n) => window.term.input(`n\r${n}\r`), coins);
@@ -152,7 +169,7 @@ async function pileDrawTime(browser, coins, draws = 100) {
 // under 200 ms, under 64 MB, under a second.
 async function bigPasteCosts(browser, clipboard) {
   const server = await serve(site);
-  const { page, done } = await freshPage(browser);
+  const { page, done } = await watchedPage(browser);
   await page.goto(server.origin + '/', { waitUntil: 'domcontentloaded' });
   await menuShown(page);
   const interrupt = (p) => p.evaluate(() => window.term.input('\x03'));
