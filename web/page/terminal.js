@@ -394,13 +394,17 @@ function policyBlocked(error) {
 }
 
 // A fresh instance of the program, compiled already (none: the one inside the single-file page's
-// lastcoin.js); a failure to instantiate it fails the run.
+// lastcoin.js), made at once, so that the run starts in the same task; a failure fails the run.
 function instantiated(module, calls) {
   if (!module) return createLastcoin(calls);
   return new Promise((resolve, reject) => {
     createLastcoin(Object.assign({
       instantiateWasm(imports, receive) {
-        WebAssembly.instantiate(module, imports).then((instance) => receive(instance, module), reject);
+        try {
+          receive(new WebAssembly.Instance(module, imports), module);
+        } catch (error) {
+          reject(error);
+        }
         return {};
       },
     }, calls)).then(resolve, reject);
