@@ -101,6 +101,8 @@ function standInForLoader() {
 // sheet (its computed effect is no sign: WebKit may not have applied a sheet yet).
 const styled = () => [...document.querySelectorAll('style')].every((style) => style.sheet);
 
+// Whatever happens next, a script has run and says what it is.
+document.getElementById('unstarted')?.remove();
 // After a script that failed, the loader's word stands.
 if (loaderState() === 'failed') console.warn('lastcoin did not start: a script before it failed');
 else if (!styled()) {

@@ -501,6 +501,26 @@ describe('the site as an app', { concurrency: true }, () => {
       onlyFrom(problems, (problem) => /Content Security Policy|inline script|CSP|404|lastcoin\.js/i.test(problem));
     });
 
+    // Under that policy no script of the page runs when main.js does not load: the page itself says so.
+    test('under a host\'s policy that allows no inline script, a main.js that does not load is not silent',
+      async () => {
+      const { origin, stop } = await served(site, { headers: { 'Content-Security-Policy': selfOnly } });
+      const { page, problems, done } = await freshPage(browser);
+      await page.setRequestInterception(true);
+      page.on('request', (request) => {
+        if (request.url().endsWith('/main.js')) request.respond({ status: 404, body: '' });
+        else request.continue();
+      });
+      await page.goto(origin + '/');
+      const seen = () => getComputedStyle(document.getElementById('unstarted')).visibility === 'visible';
+      await page.waitForFunction(seen, { timeout: patience });
+      assert.equal(await page.$eval('#unstarted', (line) => line.textContent), 'None of the page\'s scripts' +
+        ' has run yet: if this stays, load the page again.');
+      await done();
+      await stop();
+      onlyFrom(problems, (problem) => /Content Security Policy|inline script|CSP|404|main\.js/i.test(problem));
+    });
+
     // A host's policy that refuses inline style, as the page's and the terminal library's are.
     test('a host whose policy blocks the page\'s style is told so, and what to allow', async () => {
       const policy = "default-src 'self'; script-src 'self' 'unsafe-inline' 'wasm-unsafe-eval';" +
