@@ -482,43 +482,47 @@ describe('the site as an app', { concurrency: true }, () => {
       onlyFrom(problems, (problem) => /Content Security Policy|inline script|CSP/i.test(problem));
     });
 
-    // Under that policy a script that did not load is told as the loader tells it.
-    test('under a host\'s policy that allows no inline script, lastcoin.js that does not load is named',
-      async () => {
+    // The page under that policy, with the script named answered 404; stop() also checks that the
+    // only problems noted are of the policy and of that script.
+    async function underSelfOnlyWithout(script) {
       const { origin, stop } = await served(site, { headers: { 'Content-Security-Policy': selfOnly } });
       const { page, problems, done } = await freshPage(browser);
       await page.setRequestInterception(true);
       page.on('request', (request) => {
-        if (request.url().endsWith('/lastcoin.js')) request.respond({ status: 404, body: '' });
+        if (request.url().endsWith('/' + script)) request.respond({ status: 404, body: '' });
         else request.continue();
       });
       await page.goto(origin + '/');
+      const named = new RegExp(`Content Security Policy|inline script|CSP|404|${script.replace('.', '\\.')}`, 'i');
+      return {
+        page,
+        stop: async () => {
+          await done();
+          await stop();
+          onlyFrom(problems, (problem) => named.test(problem));
+        },
+      };
+    }
+
+    // Under that policy a script that did not load is told as the loader tells it.
+    test('under a host\'s policy that allows no inline script, lastcoin.js that does not load is named',
+      async () => {
+      const { page, stop } = await underSelfOnlyWithout('lastcoin.js');
       const said = 'lastcoin could not load lastcoin.js: the server answered 404 Not Found. Try again';
       await page.waitForFunction((text) => document.getElementById('loading')?.textContent === text,
         { timeout: patience }, said);
-      await done();
       await stop();
-      onlyFrom(problems, (problem) => /Content Security Policy|inline script|CSP|404|lastcoin\.js/i.test(problem));
     });
 
     // Under that policy no script of the page runs when main.js does not load: the page itself says so.
     test('under a host\'s policy that allows no inline script, a main.js that does not load is not silent',
       async () => {
-      const { origin, stop } = await served(site, { headers: { 'Content-Security-Policy': selfOnly } });
-      const { page, problems, done } = await freshPage(browser);
-      await page.setRequestInterception(true);
-      page.on('request', (request) => {
-        if (request.url().endsWith('/main.js')) request.respond({ status: 404, body: '' });
-        else request.continue();
-      });
-      await page.goto(origin + '/');
+      const { page, stop } = await underSelfOnlyWithout('main.js');
       const seen = () => getComputedStyle(document.getElementById('unstarted')).visibility === 'visible';
       await page.waitForFunction(seen, { timeout: patience });
       assert.equal(await page.$eval('#unstarted', (line) => line.textContent), 'None of the page\'s scripts' +
         ' has run yet: if this stays, load the page again.');
-      await done();
       await stop();
-      onlyFrom(problems, (problem) => /Content Security Policy|inline script|CSP|404|main\.js/i.test(problem));
     });
 
     // A host's policy that refuses inline style, as the page's and the terminal library's are.
