@@ -9,7 +9,9 @@ import fs from 'node:fs';
 import { createRequire } from 'node:module';
 import puppeteer from 'puppeteer-core';
 import { browserOptions, freshPage, serve } from './browsers.mjs';
-import { menuScreen, openAtMenu, patience, shownTranscript, typeKeys, waitForScreen } from './dialogue.mjs';
+import {
+  holdFlights, menuScreen, openAtMenu, patience, shownTranscript, typeKeys, waitForScreen,
+} from './dialogue.mjs';
 import { winningTake } from './game.mjs';
 
 const site = process.env.LASTCOIN_SITE;
@@ -308,15 +310,7 @@ for (const [name, options] of Object.entries(browserOptions())) {
       const { page, done } = await open();
       await typeKeys(page, 'n\r3\rp\r');
       await nextTake(page, -1);
-      // Flights held where they are, so that they can be counted however busy the machine is.
-      await page.evaluate(() => {
-        const animate = Element.prototype.animate;
-        Element.prototype.animate = function held(...options) {
-          const animation = animate.apply(this, options);
-          animation.pause();
-          return animation;
-        };
-      });
+      await holdFlights(page);
       await typeKeys(page, '3\r');
       await page.waitForFunction(() => !document.getElementById('review').hidden, { timeout: patience });
       assert.deepEqual(await page.$$eval('#your-takes li', (items) => items.map((item) => item.textContent)),

@@ -158,6 +158,19 @@ export const waitForPile = (page, expected) => waitToRead(() => shownPile(page),
 export const takeButton = (count) => `#takes button[data-take="${count}"]`;
 export const takingCoin = (count) => `#pile [data-take="${count}"]`;
 
+// Holds every animation the page starts (the pile's flights) where it begins, however busy the
+// machine, so that it can be looked at as it is.
+export function holdFlights(page) {
+  return page.evaluate(() => {
+    const animate = Element.prototype.animate;
+    Element.prototype.animate = function held(...options) {
+      const animation = animate.apply(this, options);
+      animation.pause();
+      return animation;
+    };
+  });
+}
+
 // Presses the page's element, as a finger (tap) or a mouse (click) does.
 export const pressing = (press = 'click') => async (page, selector) => {
   const element = await page.$(selector);

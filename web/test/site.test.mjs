@@ -13,9 +13,9 @@ import path from 'node:path';
 import puppeteer from 'puppeteer-core';
 import { browserOptions, freshPage, screenRows, serve } from './browsers.mjs';
 import {
-  ended, endedScreen, expectedPile, keypad, keypadGame, keys, menuScreen, onLinuxTerminal, pastedOnLinuxTerminal,
-  patience, pasteKeys, pastes, play, scenarios, shownTranscript, takeButton, takeGames, takes, takingCoin,
-  transcriptOf, typeKeys, waitForPile, waitForScreen,
+  ended, endedScreen, expectedPile, holdFlights, keypad, keypadGame, keys, menuScreen, onLinuxTerminal,
+  pastedOnLinuxTerminal, patience, pasteKeys, pastes, play, scenarios, shownTranscript, takeButton, takeGames,
+  takes, takingCoin, transcriptOf, typeKeys, waitForPile, waitForScreen,
 } from './dialogue.mjs';
 
 const site = process.env.LASTCOIN_SITE;
@@ -131,15 +131,7 @@ describe('the site', { concurrency: true }, () => {
         const page = await openAtFirstTake();
         await typeKeys(page, '1\r');
         await waitForPile(page, yourTake('8'));
-        // Each flight held where it starts, however slow the machine, to be looked at step by step.
-        await page.evaluate(() => {
-          const animate = Element.prototype.animate;
-          Element.prototype.animate = function held(...args) {
-            const flight = animate.apply(this, args);
-            flight.pause();
-            return flight;
-          };
-        });
+        await holdFlights(page);
         await typeKeys(page, '2\r');
         await waitForPile(page, yourTake('4'));
         const covered = await page.evaluate(() => {
