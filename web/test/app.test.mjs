@@ -525,6 +525,19 @@ describe('the site as an app', { concurrency: true }, () => {
       await stop();
     });
 
+    test('without JavaScript the page says it needs it, and never that its scripts have not run yet',
+      devTools, async () => {
+      const { origin, stop } = await served();
+      const { page, done } = await freshPage(browser);
+      await page.setJavaScriptEnabled(false);
+      await page.goto(origin + '/');
+      const text = await page.evaluate(() => document.body.innerText);
+      assert.ok(text.includes('lastcoin runs in this page with JavaScript, which is turned off.'), text);
+      assert.equal(await page.$eval('#unstarted', (line) => getComputedStyle(line).display), 'none');
+      await done();
+      await stop();
+    });
+
     // A host's policy that refuses inline style, as the page's and the terminal library's are.
     test('a host whose policy blocks the page\'s style is told so, and what to allow', async () => {
       const policy = "default-src 'self'; script-src 'self' 'unsafe-inline' 'wasm-unsafe-eval';" +
