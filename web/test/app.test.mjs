@@ -521,7 +521,8 @@ describe('the site as an app', { concurrency: true }, () => {
       const seen = () => getComputedStyle(document.getElementById('unstarted')).visibility === 'visible';
       await page.waitForFunction(seen, { timeout: patience });
       assert.equal(await page.$eval('#unstarted', (line) => line.textContent), 'None of the page\'s scripts' +
-        ' has run yet: if this stays, load the page again.');
+        ' has run yet: if this stays, load the page again; if it still stays, the host is not serving them, or' +
+        ' its Content-Security-Policy refuses them.');
       await stop();
     });
 
