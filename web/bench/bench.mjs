@@ -66,28 +66,30 @@ function menuShown(page) {
 
 // The menu's time on first visits, each in a fresh profile so that nothing is cached, and on the
 // second visit in that profile, from the worker's cache where the site has one; and the files
-// the page fetched.
-async function timeLoads(browser, folder) {
-  const server = await serve(folder);
-  const first = [];
-  const second = [];
-  const fetched = new Set();
+// the page fetched. The folders take turns, load by load, so that a machine growing busier or
+// quieter meanwhile weighs on each alike.
+async function timeLoads(browser, folders) {
+  const servers = await Promise.all(folders.map((folder) => serve(folder)));
+  const timed = folders.map(() => ({ first: [], second: [], fetched: new Set() }));
   for (let i = 0; i < loads; i++) {
-    const { page, done } = await watchedPage(browser);
-    page.on('request', (request) => {
-      const url = new URL(request.url());
-      if (url.origin === server.origin) fetched.add(url.pathname === '/' ? 'index.html' : url.pathname.slice(1));
-    });
-    await page.goto(server.origin + '/', { waitUntil: 'domcontentloaded' });
-    first.push(await menuShown(page));
-    await page.evaluate(() => navigator.serviceWorker && navigator.serviceWorker.getRegistration()
-      .then((registration) => registration && navigator.serviceWorker.ready));
-    await page.goto(server.origin + '/', { waitUntil: 'domcontentloaded' });
-    second.push(await menuShown(page));
-    await done();
+    for (const [k, server] of servers.entries()) {
+      const { first, second, fetched } = timed[k];
+      const { page, done } = await watchedPage(browser);
+      page.on('request', (request) => {
+        const url = new URL(request.url());
+        if (url.origin === server.origin) fetched.add(url.pathname === '/' ? 'index.html' : url.pathname.slice(1));
+      });
+      await page.goto(server.origin + '/', { waitUntil: 'domcontentloaded' });
+      first.push(await menuShown(page));
+      await page.evaluate(() => navigator.serviceWorker && navigator.serviceWorker.getRegistration()
+        .then((registration) => registration && navigator.serviceWorker.ready));
+      await page.goto(server.origin + '/', { waitUntil: 'domcontentloaded' });
+      second.push(await menuShown(page));
+      await done();
+    }
   }
-  server.close();
-  return { first: median(first), second: median(second), fetched: [...fetched] };
+  servers.forEach((server) => server.close());
+  return timed.map(({ first, second, fetched }) => ({ first, second, fetched: [...fetched] }));
 }
 
 // The load, counted from the first after the site changed, that shows the new version, with
@@ -193,8 +195,7 @@ function weight(folder, files) {
 const floor = floorSite();
 for (const [name, options] of Object.entries(browserOptions())) {
   const browser = await puppeteer.launch(options);
-  const page = await timeLoads(browser, site);
-  const bare = await timeLoads(browser, floor);
+  const [page, bare] = await timeLoads(browser, [site, floor]);
   const updates = [];
   for (let i = 0; i < 5; i++) updates.push(await loadsToUpdate(browser));
   await browser.close();
@@ -206,9 +207,12 @@ for (const [name, options] of Object.entries(browserOptions())) {
   // The worker then keeps every file of the site, so a first visit brings the whole folder.
   console.log(`  the page: ${kilobytes(sent.raw)} raw, ${kilobytes(sent.gzipped)} gzipped (goal <= 150 KB);` +
     ` with what the worker keeps, the whole folder: ${kilobytes(all.raw)} raw, ${kilobytes(all.gzipped)} gzipped`);
-  console.log(`  menu visible after ${page.first.toFixed(0)} ms; floor ${bare.first.toFixed(0)} ms;` +
-    ` ratio ${(page.first / bare.first).toFixed(2)} (goal <= 1.3), median of ${loads} cold loads`);
-  console.log(`  second visit: menu after ${page.second.toFixed(0)} ms; floor ${bare.second.toFixed(0)} ms` +
+  // The ratio is the median of each load's against the floor's load beside it.
+  const ratio = median(page.first.map((time, i) => time / bare.first[i]));
+  const ms = (times) => median(times).toFixed(0) + ' ms';
+  console.log(`  menu visible after ${ms(page.first)}; floor ${ms(bare.first)};` +
+    ` ratio ${ratio.toFixed(2)} (goal <= 1.3), medians of ${loads} cold loads each`);
+  console.log(`  second visit: menu after ${ms(page.second)}; floor ${ms(bare.second)}` +
     ` (the site from its worker; the floor fetched again, as the bench's server forbids caching)`);
   console.log(`  a new version showed on load ${updates.join(', ')} after the change, in 5 tries` +
     ' (goal: 2nd at most; loads 1 s apart, 100 ms latency)');
