@@ -114,6 +114,8 @@ export function makeFeed(pty, later) {
   const holds = [];
   const queued = [];
   let pumping = false;
+  let lastHanded = -1; // the last byte the terminal has been handed
+  pty.master.onWrite(([bytes]) => { lastHanded = bytes[bytes.length - 1]; });
   const write = ldisc.writeFromLower.bind(ldisc);
   const held = () => echo().length >= echoBytes || holds.some((hold) => hold());
   // Each queued text is typed, or pasted: a paste's line ends become carriage returns, as a
@@ -153,8 +155,11 @@ export function makeFeed(pty, later) {
     const signal = signalAt(text);
     if (signal >= 0 && !ldisc.termios.NOFLSH_P) {
       queued.length = 0;
-      later.dropped(echo().length);
-      echo().length = 0;
+      // A line end the terminal has begun (its CR handed on, its LF not) is finished, so that the
+      // ^C is not drawn over the line before it.
+      const kept = lastHanded === 13 && echo()[0] === 10 ? 1 : 0;
+      later.dropped(echo().length - kept);
+      echo().length = kept;
       write(text.slice(0, signal + 1));
       text = text.slice(signal + 1);
     }
