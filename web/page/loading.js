@@ -34,16 +34,22 @@ export function tellFailure(text) {
 
 // What the server sends now, against the digest the page names: 'same', 'other' (another
 // version's file), 'damaged' (a program that is no WebAssembly module at all, such as one cut
-// short), or 'unknown' (no digests outside a secure context).
+// short), or 'unknown' (no digests outside a secure context). The named file itself is not
+// validated here: compiling it validates it, and this runs on every load.
 export function compared(body, integrity, kind) {
-  if (kind === 'program' && !WebAssembly.validate(body)) return Promise.resolve('damaged');
-  if (!integrity || !window.crypto || !crypto.subtle) return Promise.resolve('unknown');
-  return crypto.subtle.digest('SHA-256', body).then((hash) => {
-    const named = atob(integrity.replace(/^sha256-/, ''));
-    const bytes = new Uint8Array(hash);
-    const same = bytes.length === named.length && bytes.every((byte, i) => byte === named.charCodeAt(i));
-    return same ? 'same' : 'other';
+  const digests = integrity && window.crypto && crypto.subtle;
+  const digested = digests ? crypto.subtle.digest('SHA-256', body) : Promise.resolve(null);
+  return digested.then((hash) => {
+    if (hash && sameDigest(hash, integrity)) return 'same';
+    if (kind === 'program' && !WebAssembly.validate(body)) return 'damaged';
+    return hash ? 'other' : 'unknown';
   });
+}
+
+function sameDigest(hash, integrity) {
+  const named = atob(integrity.replace(/^sha256-/, ''));
+  const bytes = new Uint8Array(hash);
+  return bytes.length === named.length && bytes.every((byte, i) => byte === named.charCodeAt(i));
 }
 
 const foundText = {
