@@ -231,18 +231,20 @@ function drawEnding(svg, room, s) {
 function makeActions(state, turn, svg, takes, commands, terminal, coach) {
   // A take can be pressed while the program asks for one, once the coins of the last take have
   // flown: a second press of a double click or tap, which comes sooner, is never a second take.
-  let lastTake = -Infinity;
+  // One comparison says when they have, for the buttons and for the timer that wakes them: the
+  // same instant written as a sum and as a difference can fall on either side of it.
+  let flownAt = -Infinity;
+  const flown = () => performance.now() >= flownAt;
   function pressable() {
-    return turn.asking && !turn.stopped && performance.now() - lastTake >= flightMs;
+    return turn.asking && !turn.stopped && flown();
   }
 
   // Asked again before the last take's coins have flown: pressable once they have, however
   // early a timer fires.
   function pressableSoon() {
-    const wait = lastTake + flightMs - performance.now();
     if (!turn.asking) return;
-    if (wait > 0) setTimeout(pressableSoon, wait + 1);
-    else showTakes();
+    if (flown()) showTakes();
+    else setTimeout(pressableSoon, flownAt - performance.now() + 1);
   }
 
   function mostAsked() {
@@ -265,7 +267,7 @@ function makeActions(state, turn, svg, takes, commands, terminal, coach) {
 
   function take(count) {
     if (count < 1 || count > mostNow()) return;
-    lastTake = performance.now();
+    flownAt = performance.now() + flightMs;
     typeLine(takes, count);
   }
 

@@ -201,6 +201,25 @@ describe('the site', { concurrency: true }, () => {
         });
       }
 
+      // The coins' flight (400 ms) ends at one instant for the Take buttons and for the timer that
+      // wakes them. The page's clock stands at 1000.1 ms for the press, then at 1000.1 + 400 ms,
+      // from which 1000.1 taken away is a hair under 400 (as WebKit's whole milliseconds, made from
+      // seconds, often are): the buttons must wake there all the same.
+      test('a Take button is pressable again at the very instant the last take\'s coins have flown', async () => {
+        const page = await openAtFirstTake();
+        await page.evaluate(() => {
+          const now = performance.now.bind(performance);
+          window.clockAt = (ms) => { performance.now = () => ms; };
+          window.clockGoes = () => { performance.now = now; };
+          window.clockAt(1000.1);
+        });
+        await page.click(takeButton(1));
+        await page.evaluate(() => window.clockAt(1000.1 + 400));
+        await waitForPile(page, yourTake('8'));
+        await page.evaluate(() => window.clockGoes());
+        await close(page);
+      });
+
       test('the pile is one image to assistive technology, its parts hidden', async () => {
         const page = await openAtFirstTake();
         const hidden = (pile) => [...pile.children].every((part) => part.getAttribute('aria-hidden') === 'true');
