@@ -13,6 +13,7 @@ import {
   holdFlights, menuScreen, openAtMenu, patience, shownTranscript, typeKeys, waitForScreen,
 } from './dialogue.mjs';
 import { winningTake } from './game.mjs';
+import { readLink } from '../page/coach.js';
 
 const site = process.env.LASTCOIN_SITE;
 assert.ok(site, 'LASTCOIN_SITE must name the site');
@@ -34,6 +35,22 @@ const games = {
 };
 
 const shown = (page, selector) => page.$eval(selector, (element) => element.textContent);
+
+// What a settings link names, value by value: the largest pile and maximum the program reads, both
+// rules and both movers are taken; anything else is left out.
+test('a settings link takes each value the program takes, and leaves out the rest', () => {
+  const cases = [
+    ['n=2147483647&m=2147483647', { coins: 2147483647, most: 2147483647 }, []],
+    ['n=1&m=1', { coins: 1, most: 1 }, []],
+    ['last=wins&first=you', { lastWins: true, userFirst: true }, []],
+    ['last=loses&first=computer', { lastWins: false, userFirst: false }, []],
+    ['n=2147483648&m=0&n=05&m=-3', {}, ['n=2147483648', 'm=0', 'n=05', 'm=-3']],
+    ['last=lose&first=me&p=1', {}, ['last=lose', 'first=me', 'p=1']],
+  ];
+  for (const [link, wanted, refused] of cases) {
+    assert.deepEqual(readLink('#' + link), { wanted, refused }, link);
+  }
+});
 
 for (const [name, options] of Object.entries(browserOptions())) {
   describe(name, () => {

@@ -45,3 +45,12 @@ for (const [what, output, screen] of cases) {
     assert.equal(told(shown()), screen);
   });
 }
+
+// C1 controls typed (here the first, CSI and the last) are echoed as cat -v shows them, so that the
+// terminal never acts on them; a character beyond them (U+00A0) is echoed as it is.
+test('C1 controls are echoed as cat -v shows them, every one of them, and nothing after them', () => {
+  const { pty, drawn, screen } = ptyOnHeldTerminal();
+  pty.master.ldisc.writeFromLower('\u0080\u009b\u009f\u00a0');
+  drawn();
+  assert.equal(screen(), 'M-^@M-^[M-^_\u00a0');
+});
