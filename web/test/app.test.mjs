@@ -293,22 +293,30 @@ describe('the site as an app', { concurrency: true }, () => {
       assert.deepEqual(problems, []);
     });
 
-    // A worker cut short, and one sent as gzipped though it is not.
-    const damages = [
-      ['cut short', (copy) => fs.writeFileSync(path.join(copy, 'sw.js'), 'self.addEventListener("install", () =>'),
-        {}],
-      ['sent with a gzip header on a plain body', () => {}, { mislabelled: '/sw.js' }],
+    // A worker cut short, one sent as gzipped though it is not, and one the browser's settings
+    // forbid (its registration refused with a SecurityError, as where a player blocks site data).
+    const damaged = 'Offline play is off: the site\'s worker (sw.js) could not start: it came damaged, or not at all.';
+    const forbidden = 'Offline play is off: this host or the browser does not allow the site\'s worker, which keeps it.';
+    const refuseWorker = (page) => page.evaluateOnNewDocument(() => {
+      navigator.serviceWorker.register = () => Promise.reject(new DOMException('The user denied permission to use' +
+        ' Service Worker.', 'SecurityError'));
+    });
+    const workerFailures = [
+      ['cut short', { change: (copy) => fs.writeFileSync(path.join(copy, 'sw.js'),
+        'self.addEventListener("install", () =>'), told: damaged }],
+      ['sent with a gzip header on a plain body', { options: { mislabelled: '/sw.js' }, told: damaged }],
+      ['forbidden by the browser', { prepare: refuseWorker, told: forbidden }],
     ];
-    for (const [damage, damaged, options] of damages) {
-      test(`with a worker ${damage}, the page says offline play is off, and plays`, async () => {
+    for (const [failure, { change = () => {}, options = {}, prepare = () => {}, told }] of workerFailures) {
+      test(`with a worker ${failure}, the page says offline play is off, and plays`, async () => {
         const copy = copiedSite();
-        damaged(copy);
+        change(copy);
         const { origin, stop } = await served(copy, options);
         const { page, problems, done } = await freshPage(browser);
+        await prepare(page);
         await page.goto(origin + '/');
         await page.waitForFunction(() => !document.getElementById('offline').hidden, { timeout: patience });
-        assert.equal(await page.$eval('#offline', (notice) => notice.textContent),
-          'Offline play is off: the site\'s worker (sw.js) could not start: it came damaged, or not at all.');
+        assert.equal(await page.$eval('#offline', (notice) => notice.textContent), told);
         await play(page, keys('q\r'));
         await done();
         await stop();

@@ -24,3 +24,24 @@ test('a file is the named one, another version\'s, damaged, or unknown without a
     assert.equal(await compared(bytes.slice().buffer, integrity, kind), found, `${bytes.length} bytes, ${kind}`);
   }
 });
+
+// The program's download (page/download.js) from a server that sends the named file, another
+// version's, or one cut short: only the named one is compiled, each other is told for what it is,
+// and every byte that comes is told once to what shows the progress.
+test('the download compiles the named program alone, and tells the others for what they are', async () => {
+  const { download } = await import('../page/download.js');
+  const cases = [
+    [program, 'compiled'],
+    [custom, 'lastcoin.wasm: it is the file of another version of lastcoin'],
+    [cut, 'lastcoin.wasm: it came cut short or damaged'],
+  ];
+  for (const [bytes, outcome] of cases) {
+    globalThis.fetch = () => Promise.resolve(new Response(bytes.slice()));
+    let heard = 0;
+    const { module } = download({ wasm: 'lastcoin.wasm', integrity: digest(program) }, (count) => { heard += count; });
+    const got = await module.then((compiled) => (compiled instanceof WebAssembly.Module ? 'compiled' : compiled),
+      (error) => error.message);
+    assert.equal(got, outcome, `${bytes.length} bytes`);
+    assert.equal(heard, bytes.length, `the bytes told of ${bytes.length}`);
+  }
+});
