@@ -236,21 +236,67 @@ for (const [name, options] of Object.entries(browserOptions())) {
       await done();
     });
 
-    test('the score is a status, kept across a reload, and cleared by its control', async () => {
+    // One coin, the player first: taking it wins, or under the last coin losing, loses.
+    for (const [rule, keys, score] of [['won', 'n\r1\rp\r', 'You 1 · Computer 0'],
+      ['lost', 'n\r1\rl\rp\r', 'You 0 · Computer 1']]) {
+      test(`the score is a status, kept across a reload, and cleared by its control: a game ${rule}`, async () => {
+        const { page, done } = await open();
+        assert.equal(await page.$eval('#score', (each) => each.getAttribute('role')), 'status');
+        assert.ok(await page.$eval('#clear-score', (button) => button.disabled));
+        await typeKeys(page, keys);
+        await nextTake(page, -1);
+        await typeKeys(page, '1\r');
+        await page.waitForFunction((said) => document.getElementById('score').textContent === said,
+          { timeout: patience }, score);
+        assert.ok(await page.$eval('#clear-score', (button) => !button.disabled), 'Clear can be pressed');
+        await page.reload();
+        await waitForScreen(page, menuScreen());
+        assert.equal(await shown(page, '#score'), score);
+        await page.click('#clear-score');
+        assert.equal(await shown(page, '#score'), 'You 0 · Computer 0');
+        assert.equal(await page.evaluate(() => localStorage.length), 0);
+        await done();
+      });
+    }
+
+    // How to win's first words for the settings at the menu: a pile of one, and both movers from a
+    // pile that wins for the player and from one that loses.
+    const starts = [
+      ['n\r1\r', 'Now: 1 coin, you first: take 1 first, and you win.'],
+      ['n\r13\r', 'Now: 13 coins, you first: take 1 first, and you win.'],
+      ['c\r', 'Now: 12 coins, the computer first, from a multiple of 4: you can win.'],
+      ['n\r13\rc\r', 'Now: 13 coins, the computer first, from a pile that is not a multiple of 4: against this' +
+        ' computer this game is lost. Press u, or choose another pile with n.'],
+    ];
+    test('How to win says who starts from a winning position, for each pile and mover', async () => {
       const { page, done } = await open();
-      assert.equal(await page.$eval('#score', (score) => score.getAttribute('role')), 'status');
-      assert.ok(await page.$eval('#clear-score', (button) => button.disabled));
-      await typeKeys(page, 'n\r1\rp\r');
+      await page.click('#how-switch');
+      for (const [keys, start] of starts) {
+        await typeKeys(page, keys);
+        await page.waitForFunction((expected) => document.getElementById('start').textContent === expected,
+          { timeout: patience }, start).catch(async () => assert.equal(await shown(page, '#start'), start, keys));
+        await typeKeys(page, 'n\r12\ru\r');
+      }
+      await done();
+    });
+
+    test('the Hint pressed while How to win is open shows the hint in its place', async () => {
+      const { page, done } = await open();
+      await typeKeys(page, 'n\r5\rp\r');
       await nextTake(page, -1);
-      await typeKeys(page, '1\r');
-      await page.waitForFunction(() => document.getElementById('score').textContent === 'You 1 · Computer 0',
-        { timeout: patience });
-      await page.reload();
-      await waitForScreen(page, menuScreen());
-      assert.equal(await shown(page, '#score'), 'You 1 · Computer 0');
-      await page.click('#clear-score');
-      assert.equal(await shown(page, '#score'), 'You 0 · Computer 0');
-      assert.equal(await page.evaluate(() => localStorage.length), 0);
+      await page.click('#how-switch');
+      await page.click('#hint');
+      assert.ok(await page.$eval('#how', (how) => how.hidden), 'How to win closed');
+      assert.match(await shown(page, '#advice'), /^Take 1: it leaves 4/);
+      await done();
+    });
+
+    test('the review of a game in which the computer took every coin says that the player took none',
+      async () => {
+      const { page, done } = await open();
+      await typeKeys(page, 'n\r3\rc\rp\r');
+      await page.waitForFunction(() => !document.getElementById('review').hidden, { timeout: patience });
+      assert.equal(await shown(page, '#review-summary'), 'Your takes: none this game');
       await done();
     });
 
