@@ -358,6 +358,22 @@ for (const [name, options] of Object.entries(browserOptions())) {
       assert.deepEqual(problems, []);
     });
 
+    // Copy says "Copied." once the link is on the clipboard (read back here, where the browser lets
+    // the page read it), and of that link only.
+    test('Copy puts the link shown on the clipboard and says so', async () => {
+      const { page, done } = await open();
+      await page.browserContext().overridePermissions(server.origin, ['clipboard-read', 'clipboard-write',
+        'clipboard-sanitized-write']).catch(() => {});
+      await page.click('#how-switch');
+      await page.click('#copy-link');
+      await page.waitForFunction(() => document.getElementById('copied').textContent !== '', { timeout: patience });
+      const link = await page.$eval('#share', (share) => share.href);
+      const held = await page.evaluate(() => navigator.clipboard.readText().catch(() => null));
+      if (held !== null) assert.equal(held, link);
+      assert.equal(await shown(page, '#copied'), 'Copied.');
+      await done();
+    });
+
     test('an address\'s settings the program would not take are left out, and said so', async () => {
       const { page, problems, done } = await freshPage(browser);
       await page.goto(server.origin + '/#n=0&m=5&first=nobody&n=2147483648');
