@@ -295,11 +295,12 @@ describe('the site as an app', { concurrency: true }, () => {
 
     // A worker cut short, one sent as gzipped though it is not, and one the browser's settings
     // forbid (its registration refused with a SecurityError, as where a player blocks site data).
-    const damaged = 'Offline play is off: the site\'s worker (sw.js) could not start: it came damaged, or not at all.';
-    const forbidden = 'Offline play is off: this host or the browser does not allow the site\'s worker, which keeps it.';
+    const off = 'Offline play is off: ';
+    const damaged = off + 'the site\'s worker (sw.js) could not start: it came damaged, or not at all.';
+    const forbidden = off + 'this host or the browser does not allow the site\'s worker, which keeps it.';
     const refuseWorker = (page) => page.evaluateOnNewDocument(() => {
-      navigator.serviceWorker.register = () => Promise.reject(new DOMException('The user denied permission to use' +
-        ' Service Worker.', 'SecurityError'));
+      const refused = new DOMException('The user denied permission to use Service Worker.', 'SecurityError');
+      navigator.serviceWorker.register = () => Promise.reject(refused);
     });
     const workerFailures = [
       ['cut short', { change: (copy) => fs.writeFileSync(path.join(copy, 'sw.js'),

@@ -366,7 +366,7 @@ for (const [name, options] of Object.entries(browserOptions())) {
         'clipboard-sanitized-write']).catch(() => {});
       await page.click('#how-switch');
       await page.click('#copy-link');
-      await page.waitForFunction(() => document.getElementById('copied').textContent !== '', { timeout: patience });
+      await page.waitForFunction(() => document.getElementById('copied').textContent, { timeout: patience });
       const link = await page.$eval('#share', (share) => share.href);
       const held = await page.evaluate(() => navigator.clipboard.readText().catch(() => null));
       if (held !== null) assert.equal(held, link);

@@ -38,7 +38,8 @@ test('the download compiles the named program alone, and tells the others for wh
   for (const [bytes, outcome] of cases) {
     globalThis.fetch = () => Promise.resolve(new Response(bytes.slice()));
     let heard = 0;
-    const { module } = download({ wasm: 'lastcoin.wasm', integrity: digest(program) }, (count) => { heard += count; });
+    const named = { wasm: 'lastcoin.wasm', integrity: digest(program) };
+    const { module } = download(named, (count) => { heard += count; });
     const got = await module.then((compiled) => (compiled instanceof WebAssembly.Module ? 'compiled' : compiled),
       (error) => error.message);
     assert.equal(got, outcome, `${bytes.length} bytes`);
