@@ -579,7 +579,9 @@ describe('the site as an app', { concurrency: true }, () => {
         .startsWith('lastcoin plays in a page of its own');
       await frame.waitForFunction(offered, { timeout: patience });
       assert.equal(await frame.$('.xterm'), null);
-      assert.equal(await frame.$eval('#loading a', (link) => link.href), origin + '/');
+      // In a tab of its own: in the frame, the page would only say this again.
+      const offer = await frame.$eval('#loading a', (link) => [link.href, link.target]);
+      assert.deepEqual(offer, [origin + '/', '_blank']);
       await done();
       await other.stop();
       await stop();
@@ -610,6 +612,8 @@ describe('the site as an app', { concurrency: true }, () => {
         const saying = (text) => document.getElementById('loading')?.textContent === text;
         const said = `lastcoin could not load ${file}: ${why}. Try again`;
         await page.waitForFunction(saying, { timeout: patience }, said);
+        // Told to a screen reader as it is shown.
+        assert.equal(await page.$eval('#loading', (loading) => loading.getAttribute('role')), 'alert');
         failing = false;
         await Promise.all([page.waitForNavigation(), page.keyboard.press('Enter')]);
         await waitForScreen(page, menuScreen());
