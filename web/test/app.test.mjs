@@ -665,25 +665,30 @@ describe('the site as an app', { concurrency: true }, () => {
     });
 
     test('a slow first visit says how much has come, as it comes', async () => {
-      const { origin, stop } = await served(site, { trickle: '/lastcoin.wasm' });
+      const { origin, stop, server } = await served(site, { trickle: '/lastcoin.wasm' });
       const { page, problems, done } = await freshPage(browser);
       await page.evaluateOnNewDocument(() => {
         window.loadingSaid = [];
         new MutationObserver(() => {
           const said = document.getElementById('loading')?.textContent;
-          if (said && said !== window.loadingSaid.at(-1)) window.loadingSaid.push(said);
+          if (said && said !== window.loadingSaid.at(-1)?.[1]) window.loadingSaid.push([Date.now(), said]);
         }).observe(document, { childList: true, subtree: true, characterData: true });
       });
       await page.goto(origin + '/');
       await waitForScreen(page, menuScreen());
-      const [first, ...amounts] = await page.evaluate(() => window.loadingSaid);
+      const [[, first], ...amounts] = await page.evaluate(() => window.loadingSaid);
       assert.equal(first, 'Loading lastcoin...');
-      const files = ['lastcoin.js', 'main.js', 'lastcoin.wasm'];
-      const bytes = files.reduce((sum, file) => sum + fs.statSync(path.join(site, file)).size, 0);
-      const total = Math.round(bytes / 1024);
-      const come = amounts.map((said) => {
+      const size = (file) => fs.statSync(path.join(site, file)).size;
+      const scripts = size('lastcoin.js') + size('main.js');
+      const total = Math.round((scripts + size('lastcoin.wasm')) / 1024);
+      // Never more than the server had sent by then: the scripts whole, and the program's pieces so far.
+      const sentBy = (time) => scripts + Math.max(0, ...server.trickled.filter(([at]) => at <= time)
+        .map(([, sent]) => sent));
+      const come = amounts.map(([time, said]) => {
         const [, amount, of] = said.match(/^Loading lastcoin: (\d+) of (\d+) KB$/) || [];
         assert.equal(Number(of), total, said);
+        const sent = sentBy(time);
+        assert.ok(Number(amount) <= Math.round(sent / 1024), `${said}, when ${sent} bytes had been sent`);
         return Number(amount);
       });
       assert.ok(come.length >= 4, `the amount changed as the program came: ${amounts.join('; ')}`);

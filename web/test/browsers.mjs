@@ -42,7 +42,8 @@ const types = {
 // static hosts do, gzipped, cached for ten minutes and revalidated by content ({ asHosts: true }),
 // each answer given after the latency in milliseconds, with vary added to its Vary header, and
 // index.html redirected to its folder where redirectIndex asks, the file named cut cut short, the
-// one named trickle sent 4 KB at a time, 100 ms apart, the one named mislabelled said to be
+// one named trickle sent 4 KB at a time, 100 ms apart (server.trickled: when each piece went, with
+// the bytes sent by then), the one named mislabelled said to be
 // gzipped though it is not, and the headers given added to every file's answer; resolves with the
 // server, its origin set.
 export function serve(folder, { asHosts = false, latency = 0, vary = '', redirectIndex = false, cut = '',
@@ -70,8 +71,9 @@ export function serve(folder, { asHosts = false, latency = 0, vary = '', redirec
       response.writeHead(200, { 'Content-Type': types[path.extname(name)], 'Content-Length': body.length });
       const piece = 4096;
       const send = (at) => {
-        if (at >= body.length) response.end();
-        else response.write(body.subarray(at, at + piece), () => setTimeout(send, 100, at + piece));
+        if (at >= body.length) return response.end();
+        server.trickled.push([Date.now(), Math.min(at + piece, body.length)]);
+        return response.write(body.subarray(at, at + piece), () => setTimeout(send, 100, at + piece));
       };
       send(0);
       return;
@@ -108,6 +110,7 @@ export function serve(folder, { asHosts = false, latency = 0, vary = '', redirec
     if (latency > 0) setTimeout(() => answer(request, response), latency);
     else answer(request, response);
   });
+  server.trickled = [];
   return new Promise((resolve) => {
     server.listen(0, '127.0.0.1', () => {
       server.origin = `http://127.0.0.1:${server.address().port}`;
