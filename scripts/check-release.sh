@@ -78,6 +78,22 @@ for deb in "$dist"/lastcoin_*_{amd64,arm64}.deb; do
   dpkg-deb --field "$deb" Package Version Architecture Section Depends
 done
 has "$(dpkg-deb --contents "$dist"/lastcoin_*_arm64.deb)" 'usr/share/doc/lastcoin/NOTICES$'
+# Each package's Installed-Size is what dpkg-gencontrol counts for its files, from a source of the
+# least it reads.
+mkdir -p "$work/gencontrol/debian"
+printf 'Source: lastcoin\nMaintainer: x <x@example.org>\n\nPackage: lastcoin\nArchitecture: any\nDescription: x\n x\n' \
+  >"$work/gencontrol/debian/control"
+printf 'lastcoin (0) unstable; urgency=low\n\n  * x\n\n -- x <x@example.org>  Thu, 01 Jan 1970 00:00:00 +0000\n' \
+  >"$work/gencontrol/debian/changelog"
+for deb in "$dist"/lastcoin_*_{amd64,arm64}.deb; do
+  rm -rf "$work/installed"
+  dpkg-deb -x "$deb" "$work/installed"
+  counted=$(cd "$work/gencontrol" && dpkg-gencontrol -plastcoin -P"$work/installed" -O 2>/dev/null |
+    sed -n 's/^Installed-Size: //p')
+  said=$(dpkg-deb --field "$deb" Installed-Size)
+  [ "$said" = "$counted" ] || { echo "$(basename "$deb"): Installed-Size $said, dpkg-gencontrol counts $counted"; exit 1; }
+done
+echo "Installed-Size: as dpkg-gencontrol counts it, in both packages"
 # The tarballs' games are linked statically, so that they run on any Linux of their processor,
 # whatever its C library: each is played, the aarch64 one under qemu-user.
 for arch in x86_64 aarch64; do

@@ -2,7 +2,7 @@
 # SPDX-License-Identifier: MIT
 # Usage: scripts/deb-installed-size.py DEB...: sets each Debian package's Installed-Size from its
 # files alone, as dpkg-gencontrol counts it (each file rounded up to a KiB, any other entry one
-# KiB). cpack adds the sizes the file system gives its folders (4 KiB each on ext4, next to
+# KiB, the top folder among them). cpack adds the sizes the file system gives its folders (4 KiB each on ext4, next to
 # nothing on tmpfs), so that the same files would make another package on another file system.
 # Everything else in the package is kept byte for byte, times and owners included.
 import gzip
@@ -36,8 +36,9 @@ def ar_member(header, data):
 
 def installed_kib(data_tar):
     with tarfile.open(fileobj=io.BytesIO(gzip.decompress(data_tar))) as tar:
-        return sum(math.ceil(entry.size / 1024) if entry.isfile() else 1
-                   for entry in tar.getmembers() if entry.name not in (".", "./"))
+        # The top folder, which the archive may leave out, counts as one more entry.
+        return 1 + sum(math.ceil(entry.size / 1024) if entry.isfile() else 1
+                       for entry in tar.getmembers() if entry.name not in (".", "./"))
 
 
 def with_installed_size(control_tar, kib):

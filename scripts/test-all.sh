@@ -148,7 +148,13 @@ stage_libc++() {
   cmake --build build-ci/libcxx
   ctest --test-dir build-ci/libcxx --no-tests=error --output-on-failure
   grep -q 'libc++.so' <(ldd build-ci/libcxx/lastcoin)
-  summary "the plain commands with clang++ and libc++, GoogleTest built from its sources"
+  # The same flags on the command line alone, as a packager's recipe gives them: the check of the
+  # system's GoogleTest links with them too, and so finds that it cannot.
+  env -u CXXFLAGS cmake -S . -B build-ci/libcxx-flags -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_CXX_FLAGS=-stdlib=libc++ |
+    tee build-ci/libcxx-flags.log
+  grep -q "building it from /usr/src/googletest" build-ci/libcxx-flags.log
+  summary "the plain commands with clang++ and libc++, GoogleTest built from its sources, the flags given" \
+    "by environment or on the command line"
 }
 
 stage_aarch64() {
