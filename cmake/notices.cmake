@@ -33,19 +33,51 @@ function(weekday year month day result)
   set(${result} ${name} PARENT_SCOPE)
 endfunction()
 
-# The version and date (YYYY-MM-DD) of NEWS.md's newest entry, which must be this version.
-function(newest_release news date)
-  file(STRINGS ${news} heading REGEX "^## [^ ]+ \\([0-9]+-[0-9]+-[0-9]+\\)$" LIMIT_COUNT 1)
-  if(NOT heading MATCHES "^## ([^ ]+) \\(([^)]+)\\)$" OR NOT CMAKE_MATCH_1 STREQUAL PROJECT_VERSION)
-    message(FATAL_ERROR "The newest entry of ${news} is not version ${PROJECT_VERSION}: ${heading}")
+# The version this build carries and its date (YYYY-MM-DD), from NEWS.md. Its newest entry is
+# either the release "## X.Y.Z (YYYY-MM-DD)", which project() must name, or "## Unreleased" above
+# it: then this is a snapshot after X.Y.Z, named and dated by its commit as Debian names snapshots,
+# X.Y.Z+gitYYYYMMDD.HASH (X.Y.Z+snapshot where no commit is known).
+function(lastcoin_version news version date)
+  file(STRINGS ${news} newest REGEX "^## " LIMIT_COUNT 1)
+  file(STRINGS ${news} released REGEX "^## [^ ]+ \\([0-9]+-[0-9]+-[0-9]+\\)$" LIMIT_COUNT 1)
+  if(NOT released MATCHES "^## ([^ ]+) \\(([^)]+)\\)$" OR NOT CMAKE_MATCH_1 STREQUAL PROJECT_VERSION)
+    message(FATAL_ERROR "The newest release in ${news} is not version ${PROJECT_VERSION}: ${released}")
   endif()
+  set(${version} ${PROJECT_VERSION} PARENT_SCOPE)
   set(${date} ${CMAKE_MATCH_2} PARENT_SCOPE)
+  if(newest STREQUAL released)
+    return()
+  elseif(NOT newest STREQUAL "## Unreleased")
+    message(FATAL_ERROR "The newest entry of ${news} is neither a release nor \"## Unreleased\": ${newest}")
+  endif()
+  snapshot_commit(commit)
+  if(commit MATCHES "^(([0-9]+)-([0-9]+)-([0-9]+)) ([0-9a-f]+)$")
+    string(SUBSTRING ${CMAKE_MATCH_5} 0 7 hash)
+    set(${version} ${PROJECT_VERSION}+git${CMAKE_MATCH_2}${CMAKE_MATCH_3}${CMAKE_MATCH_4}.${hash} PARENT_SCOPE)
+    set(${date} ${CMAKE_MATCH_1} PARENT_SCOPE)
+  else()
+    set(${version} ${PROJECT_VERSION}+snapshot PARENT_SCOPE)
+  endif()
+endfunction()
+
+# The commit's date and hash, "YYYY-MM-DD HASH": git archive writes them into cmake/commit.txt
+# (its export-subst attribute), and a clone has git to ask; empty where neither tells.
+function(snapshot_commit result)
+  file(STRINGS ${PROJECT_SOURCE_DIR}/cmake/commit.txt commit LIMIT_COUNT 1)
+  find_package(Git QUIET)
+  if(commit MATCHES "Format:" AND GIT_FOUND AND EXISTS ${PROJECT_SOURCE_DIR}/.git)
+    execute_process(COMMAND ${GIT_EXECUTABLE} -C ${PROJECT_SOURCE_DIR} log -1 --no-show-signature --format=%cs\ %H
+      OUTPUT_VARIABLE commit OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+  endif()
+  set(${result} "${commit}" PARENT_SCOPE)
 endfunction()
 
 # NEWS.md's entries ("## VERSION (YYYY-MM-DD)", then "- " items) as a changelog in the style of
-# a Debian package ("debian") or of an RPM's %changelog ("rpm").
-function(write_changelog news maintainer style output)
+# a Debian package ("debian") or of an RPM's %changelog ("rpm"); "## Unreleased" stands for the
+# snapshot, as "VERSION (YYYY-MM-DD)".
+function(write_changelog news snapshot maintainer style output)
   file(STRINGS ${news} lines)
+  list(TRANSFORM lines REPLACE "^## Unreleased$" "## ${snapshot}")
   set(months Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
   set(log "")
   set(trailer "")

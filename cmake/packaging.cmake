@@ -2,6 +2,7 @@
 # Packages made by cpack: a Debian package, an RPM and a tarball on Linux, a ZIP for Windows,
 # and the site as a ZIP from the web build, its files under one folder.
 set(CPACK_PACKAGE_NAME lastcoin)
+set(CPACK_PACKAGE_VERSION ${LASTCOIN_VERSION})
 set(CPACK_PACKAGE_VENDOR "lastcoin developers")
 set(CPACK_PACKAGE_CONTACT "${LASTCOIN_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "take coins from a pile against the computer; the last coin decides")
@@ -22,7 +23,7 @@ set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/cpack-per-generator.cmak
 # times from SOURCE_DATE_EPOCH when it is set.
 if(EMSCRIPTEN)
   set(CPACK_GENERATOR ZIP)
-  set(CPACK_PACKAGE_FILE_NAME ${PROJECT_NAME}-${PROJECT_VERSION}-site)
+  set(CPACK_PACKAGE_FILE_NAME ${PROJECT_NAME}-${LASTCOIN_VERSION}-site)
   set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
 elseif(WIN32)
   set(CPACK_GENERATOR ZIP)

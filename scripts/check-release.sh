@@ -72,6 +72,22 @@ has() { # listing, then the patterns it must match
     grep -qE "$pattern" <<<"$listing" || { echo "missing: $pattern"; exit 1; }
   done
 }
+# Named as a release only from the commit that NEWS.md dates as one; any other as a snapshot of it,
+# by the commit's date and hash, every file alike.
+newest=$(grep -m 1 '^## ' NEWS.md)
+version=$(sed -n 's/^project(lastcoin VERSION \([0-9.]*\) .*/\1/p' CMakeLists.txt)
+if [ "$newest" = "## Unreleased" ]; then
+  version=$version+git$(git log -1 --no-show-signature --format=%cd --date=format:%Y%m%d).$(git rev-parse HEAD | cut -c1-7)
+fi
+named=${version//+/\\+} # as a pattern
+for file in "$dist"/*; do
+  case $(basename "$file") in
+    SHA256SUMS) ;;
+    *) has "$(basename "$file")" "^lastcoin[-_]${named}[-_.]" ;;
+  esac
+done
+echo "named: lastcoin $version"
+
 for deb in "$dist"/lastcoin_*_{amd64,arm64}.deb; do
   has "$(dpkg-deb --contents "$deb")" ' \./usr/games/lastcoin$' 'usr/share/man/man6/lastcoin\.6\.gz$' \
     'usr/share/doc/lastcoin/copyright$' 'usr/share/doc/lastcoin/changelog\.gz$'
@@ -144,14 +160,16 @@ done
 has "$buildinfo" "^Python $(python3 -c 'import sys; print(sys.version.split()[0])') "
 echo "the build record names the packages of the ${#ran[@]} programs and libraries the release ran, and its Python"
 site=$(unzip -Z1 "$dist"/lastcoin-*-site.zip)
-has "$site" '^lastcoin-[0-9.]+-site/index\.html$' '^lastcoin-[0-9.]+-site/lastcoin\.wasm$' \
-  '^lastcoin-[0-9.]+-site/sw\.js$'
-if grep -v '^lastcoin-[0-9.]*-site/' <<<"$site"; then
+has "$site" "^lastcoin-$named-site/index\\.html\$" "^lastcoin-$named-site/lastcoin\\.wasm\$" \
+  "^lastcoin-$named-site/sw\\.js\$"
+if grep -Ev "^lastcoin-$named-site/" <<<"$site"; then
   echo "the site's ZIP has files outside its folder"
   exit 1
 fi
-source_tarball=$(find "$dist" -regex '.*/lastcoin-[0-9.]+\.tar\.gz')
-has "$(tar -tzf "$source_tarball")" '^lastcoin-[0-9.]+/CMakeLists\.txt$'
+source_tarball=$dist/lastcoin-$version.tar.gz
+has "$(tar -tzf "$source_tarball")" "^lastcoin-$named/CMakeLists\\.txt\$"
+# The source knows its commit: a snapshot's names itself as the release did.
+has "$(tar -xzOf "$source_tarball" "lastcoin-$version/cmake/commit.txt")" '^[0-9]{4}-[0-9]{2}-[0-9]{2} [0-9a-f]{40}$'
 
 dpkg-deb --raw-extract "$dist"/lastcoin_*_amd64.deb "$work/deb"
 if grep -rl --binary-files=text -e "$work" -e "$first" -e "$PWD" "$work/deb"; then

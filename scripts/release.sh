@@ -60,7 +60,8 @@ wait
 [ ! -e "$work/failed" ] || exit 1
 
 built=$work/source
-version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$built/build-pkg/CMakeCache.txt")
+# A release's version where NEWS.md dates this commit's, else a snapshot's (CMakeLists.txt).
+version=$(sed -n 's/^LASTCOIN_VERSION:INTERNAL=//p' "$built/build-pkg/CMakeCache.txt")
 name=lastcoin-$version
 archive --prefix="$name/" | gzip -9n >"dist/$name.tar.gz"
 cp "$built"/build-pkg/*.deb "$built"/build-tarball/*.tar.gz "$built"/build-arm64/*.deb \
