@@ -98,29 +98,55 @@ stage_lint() {
     "pyflakes on ${#python[@]}, cmake-lint on ${#listfiles[@]}"
 }
 
-# A configure without GoogleTest leaves the tests out and still builds the game; a packager's
-# options and flags do what they say.
+# Runs the command with GoogleTest hidden, as on a machine without it: the top folders of its
+# packages (headers, CMake files, sources) under empty ones, and their other files under /dev/null.
+hidden_googletest() {
+  local dirs=() files=() path as_root=()
+  # dpkg lists each folder before what it holds.
+  while read -r path; do
+    if [[ $path =~ /(gtest|gmock|googletest|GTest)/ ]]; then
+      continue
+    elif [ -d "$path" ] && [[ $path =~ (gtest|gmock|googletest|GTest)$ ]]; then
+      dirs+=("$path")
+    elif [ -f "$path" ]; then
+      files+=("$path")
+    fi
+  done < <(dpkg -L libgtest-dev libgmock-dev googletest 2>/dev/null)
+  [ "$(id -u)" -eq 0 ] || as_root=(--map-root-user)
+  # shellcheck disable=SC2016 # the inner shell expands them
+  unshare --mount "${as_root[@]}" bash -euo pipefail -c '
+    for dir in $1; do mount -t tmpfs hidden "$dir"; done
+    for file in $2; do mount --bind /dev/null "$file"; done
+    shift 2
+    "$@"' - "${dirs[*]}" "${files[*]}" "$@"
+}
+
+# Without GoogleTest the plain commands still build the game, with the tests that need none; a
+# packager's options and flags do what they say.
 stage_without_gtest() {
-  cmake -S . -B build-ci/no-gtest -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON -DLASTCOIN_INSTALL_LICENSE=OFF \
-    -DCMAKE_EXPORT_COMPILE_COMMANDS=ON | tee build-ci/no-gtest.log
-  grep -q 'GoogleTest not found.*: the tests are left out' build-ci/no-gtest.log
-  # Given no build type and no flags, the build is optimised, and fortified.
-  grep -qx 'CMAKE_BUILD_TYPE:STRING=Release' build-ci/no-gtest/CMakeCache.txt
-  grep -q _FORTIFY_SOURCE build-ci/no-gtest/compile_commands.json
-  cmake --build build-ci/no-gtest
+  hidden_googletest sh -c 'cmake -S . -B build-ci/no-gtest && cmake --build build-ci/no-gtest' |
+    tee build-ci/no-gtest.log
+  grep -q 'GoogleTest not found.*: the tests that need it are left out' build-ci/no-gtest.log
   test -x build-ci/no-gtest/lastcoin
-  test ! -e build-ci/no-gtest/tests
-  cmake --install build-ci/no-gtest --prefix "$PWD/build-ci/no-gtest-install" >/dev/null
-  test -e build-ci/no-gtest-install/share/doc/lastcoin/README.md
-  test ! -e build-ci/no-gtest-install/share/doc/lastcoin/LICENSE
+  [ "$(ctest --test-dir build-ci/no-gtest -N | sed -n 's/^ *Test *#[0-9]*: //p')" = manual_page_renders_cleanly ]
+  ctest --test-dir build-ci/no-gtest --no-tests=error --output-on-failure
+  cmake -S . -B build-ci/packager -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON -DLASTCOIN_INSTALL_LICENSE=OFF \
+    -DCMAKE_EXPORT_COMPILE_COMMANDS=ON >/dev/null
+  # Given no build type and no flags, the build is optimised, and fortified.
+  grep -qx 'CMAKE_BUILD_TYPE:STRING=Release' build-ci/packager/CMakeCache.txt
+  grep -q _FORTIFY_SOURCE build-ci/packager/compile_commands.json
+  cmake --build build-ci/packager
+  cmake --install build-ci/packager --prefix "$PWD/build-ci/packager-install" >/dev/null
+  test -e build-ci/packager-install/share/doc/lastcoin/README.md
+  test ! -e build-ci/packager-install/share/doc/lastcoin/LICENSE
   # Flags that do not optimise get no _FORTIFY_SOURCE, which the C library would only warn about.
   CXXFLAGS=-g cmake -S . -B build-ci/unoptimised -DBUILD_TESTING=OFF -DCMAKE_EXPORT_COMPILE_COMMANDS=ON >/dev/null
   if grep -q _FORTIFY_SOURCE build-ci/unoptimised/compile_commands.json; then
     echo "_FORTIFY_SOURCE in a build without optimisation"
     return 1
   fi
-  summary "the game built, the tests left out with their message; the licence left out of the install;" \
-    "fortified only where optimised"
+  summary "GoogleTest hidden: the game built with the plain commands, the manual page's test run;" \
+    "the licence left out of the install; fortified only where optimised"
 }
 
 # clang++ with every test, then clang-tidy and cppcheck on every file the build compiles.
