@@ -141,10 +141,16 @@ has "$buildinfo" "^commit: $(git rev-parse HEAD)$" '^on: .+, [a-z0-9]+$' '^  xte
 # The build record names the package of every program and library the release ran: the builds'
 # tools as their CMake caches found them, what Emscripten and cpack run, git, gzip and Node.js; and
 # the Python that ran, wherever it came from.
+# A file another package diverts (binutils-multiarch's objdump) is the diverting package's.
 owner() { # file
-  local path
+  local path diverter
   path=$(realpath "$1")
-  dpkg -S "$path" 2>/dev/null || dpkg -S "/${path#/usr/}" 2>/dev/null || true
+  diverter=$(dpkg-divert --listpackage "$path")
+  if [ -n "$diverter" ] && [ "$diverter" != LOCAL ]; then
+    echo "$diverter:"
+    return
+  fi
+  { dpkg -S "$path" 2>/dev/null || dpkg -S "/${path#/usr/}" 2>/dev/null || true; } | grep -v '^diversion by '
 }
 mapfile -t ran < <(sed -n 's/^[A-Za-z_]*:FILEPATH=\(\/usr\/.*\)$/\1/p' "$first"/build-release/source/build-*/CMakeCache.txt |
   sort -u)

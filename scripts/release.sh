@@ -76,6 +76,13 @@ python3 scripts/deb-installed-size.py dist/*.deb
 tools=(cmake make g++-12 gcc-12 libc6-dev libstdc++-12-dev binutils binutils-x86-64-linux-gnu dpkg-dev fakeroot
   rpm g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix mingw-w64-x86-64-dev binutils-mingw-w64-x86-64
   emscripten clang-14 lld-14 llvm-14 llvm binaryen gzip groff-base git libarchive13 zlib1g nodejs)
+# A package that diverts a file of theirs (binutils-multiarch their objdump) holds the file that ran.
+while read -r diverted diverter; do
+  owners=$(dpkg -S "$diverted" 2>/dev/null | grep -v '^diversion by ' | cut -d: -f1 | tr -d ,) || true
+  for owner in $owners; do
+    if [[ " ${tools[*]} " == *" $owner "* && " ${tools[*]} " != *" $diverter "* ]]; then tools+=("$diverter"); fi
+  done
+done < <(dpkg-divert --list | sed -n 's/^diversion of \(.*\) to .* by \(.*\)$/\1 \2/p' | sort -u)
 {
   echo "lastcoin $version"
   echo "commit: $(git rev-parse HEAD)"
