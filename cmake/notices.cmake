@@ -115,3 +115,15 @@ function(write_changelog news snapshot maintainer style output)
   endif()
   file(WRITE ${output} "${log}")
 endfunction()
+
+# The AppStream metainfo from its template, its releases those NEWS.md dates, the newest first.
+function(write_metainfo news template output)
+  file(STRINGS ${news} headings REGEX "^## [^ ]+ \\([0-9]+-[0-9]+-[0-9]+\\)$")
+  set(LASTCOIN_RELEASES "")
+  foreach(heading IN LISTS headings)
+    string(REGEX REPLACE "^## ([^ ]+) \\(([^)]+)\\)$" "    <release version=\"\\1\" date=\"\\2\"/>\n" release
+      "${heading}")
+    string(APPEND LASTCOIN_RELEASES "${release}")
+  endforeach()
+  configure_file(${template} ${output} @ONLY)
+endfunction()

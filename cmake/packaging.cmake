@@ -61,8 +61,12 @@ set(CPACK_RPM_PACKAGE_GROUP Amusements/Games)
 set(CPACK_RPM_CHANGELOG_FILE ${CMAKE_CURRENT_BINARY_DIR}/rpm-changelog)
 # The RPM preset installs into /usr, where the package puts its files.
 set(docs ${CMAKE_INSTALL_FULL_DOCDIR})
-# The system owns the manual's directories.
-set(CPACK_RPM_EXCLUDE_FROM_AUTO_FILELIST_ADDITION ${CMAKE_INSTALL_FULL_MANDIR} ${CMAKE_INSTALL_FULL_MANDIR}/man6)
+# The system owns the manual's directories, and those of desktop entries, metainfo and icons.
+set(hicolor ${CMAKE_INSTALL_FULL_DATAROOTDIR}/icons/hicolor)
+set(CPACK_RPM_EXCLUDE_FROM_AUTO_FILELIST_ADDITION ${CMAKE_INSTALL_FULL_MANDIR} ${CMAKE_INSTALL_FULL_MANDIR}/man6
+  ${CMAKE_INSTALL_FULL_DATAROOTDIR}/applications ${CMAKE_INSTALL_FULL_DATAROOTDIR}/metainfo
+  ${CMAKE_INSTALL_FULL_DATAROOTDIR}/icons ${hicolor} ${hicolor}/scalable ${hicolor}/scalable/apps
+  ${hicolor}/192x192 ${hicolor}/192x192/apps ${hicolor}/512x512 ${hicolor}/512x512/apps)
 set(CPACK_RPM_USER_FILELIST "%doc ${docs}/README.md" "%doc ${docs}/NEWS.md")
 if(LASTCOIN_INSTALL_LICENSE)
   list(APPEND CPACK_RPM_USER_FILELIST "%license ${docs}/LICENSE")

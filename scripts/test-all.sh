@@ -11,7 +11,7 @@ packages=(cmake ninja-build g++ clang lld libclang-rt-14-dev clang-tidy clang-fo
   cmake-format libgtest-dev libgmock-dev libbenchmark-dev groff-base gzip dpkg-dev file g++-mingw-w64-x86-64-posix
   wine64 lintian devscripts fakeroot rpm rpmlint binutils unzip emscripten nodejs python3 git chromium firefox-esr
   webkit2gtk-driver xvfb xauth libc++-14-dev libc++abi-14-dev googletest qemu-user-static g++-aarch64-linux-gnu
-  g++-s390x-linux-gnu g++-i686-linux-gnu llvm)
+  g++-s390x-linux-gnu g++-i686-linux-gnu llvm desktop-file-utils appstream mandoc)
 missing=()
 for p in "${packages[@]}"; do
   [[ $(dpkg-query -W -f='${Status}' "$p" 2>/dev/null) == *'ok installed'* ]] || missing+=("$p")
@@ -128,7 +128,8 @@ stage_without_gtest() {
     tee build-ci/no-gtest.log
   grep -q 'GoogleTest not found.*: the tests that need it are left out' build-ci/no-gtest.log
   test -x build-ci/no-gtest/lastcoin
-  [ "$(ctest --test-dir build-ci/no-gtest -N | sed -n 's/^ *Test *#[0-9]*: //p')" = manual_page_renders_cleanly ]
+  [ "$(ctest --test-dir build-ci/no-gtest -N | sed -n 's/^ *Test *#[0-9]*: //p' | paste -sd ' ')" = \
+    "manual_page_renders_cleanly manual_page_passes_mandoc_lint" ]
   ctest --test-dir build-ci/no-gtest --no-tests=error --output-on-failure
   cmake -S . -B build-ci/packager -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON -DLASTCOIN_INSTALL_LICENSE=OFF \
     -DCMAKE_EXPORT_COMPILE_COMMANDS=ON >/dev/null
@@ -271,6 +272,9 @@ stage_native() {
   diff -u cmake/install-manifest.txt \
     <(sed "s|^$PWD/build-ci/prefix/||" build-ci/gcc/install_manifest.txt | LC_ALL=C sort)
   while read -r file; do test -f "build-ci/prefix/$file"; done <cmake/install-manifest.txt
+  # What software centres read of it, as their validators do.
+  desktop-file-validate build-ci/prefix/share/applications/*.desktop
+  appstreamcli validate --no-net build-ci/prefix/share/metainfo/*.metainfo.xml
 }
 
 # The site and the single-file page as the README builds them, and ESLint's recommended rules on
