@@ -51,7 +51,7 @@ function(lastcoin_version news version date)
     message(FATAL_ERROR "The newest entry of ${news} is neither a release nor \"## Unreleased\": ${newest}")
   endif()
   snapshot_commit(commit)
-  if(commit MATCHES "^(([0-9]+)-([0-9]+)-([0-9]+)) ([0-9a-f]+)$")
+  if(commit MATCHES "^(([0-9]+)-([0-9]+)-([0-9]+))T[^ ]* ([0-9a-f]+)$")
     string(SUBSTRING ${CMAKE_MATCH_5} 0 7 hash)
     set(${version} ${PROJECT_VERSION}+git${CMAKE_MATCH_2}${CMAKE_MATCH_3}${CMAKE_MATCH_4}.${hash} PARENT_SCOPE)
     set(${date} ${CMAKE_MATCH_1} PARENT_SCOPE)
@@ -60,13 +60,13 @@ function(lastcoin_version news version date)
   endif()
 endfunction()
 
-# The commit's date and hash, "YYYY-MM-DD HASH": git archive writes them into cmake/commit.txt
+# The commit's time and hash, "YYYY-MM-DDTHH:MM:SS+ZZ:ZZ HASH": git archive writes them into cmake/commit.txt
 # (its export-subst attribute), and a clone has git to ask; empty where neither tells.
 function(snapshot_commit result)
   file(STRINGS ${PROJECT_SOURCE_DIR}/cmake/commit.txt commit LIMIT_COUNT 1)
   find_package(Git QUIET)
   if(commit MATCHES "Format:" AND GIT_FOUND AND EXISTS ${PROJECT_SOURCE_DIR}/.git)
-    execute_process(COMMAND ${GIT_EXECUTABLE} -C ${PROJECT_SOURCE_DIR} log -1 --no-show-signature --format=%cs\ %H
+    execute_process(COMMAND ${GIT_EXECUTABLE} -C ${PROJECT_SOURCE_DIR} log -1 --no-show-signature --format=%cI\ %H
       OUTPUT_VARIABLE commit OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
   endif()
   set(${result} "${commit}" PARENT_SCOPE)

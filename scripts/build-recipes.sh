@@ -23,7 +23,9 @@ source=$work/deb/$name
 cp -r "$source/packaging/debian" "$source/debian"
 if ! head -n 1 "$source/debian/changelog" | grep -qF "($version-1)"; then
   { printf 'lastcoin (%s-1) unstable; urgency=medium\n\n  * Snapshot of the source tarball.\n\n' "$version"
-    printf ' -- lastcoin developers <lastcoin@example.org>  %s\n\n' "$(date -R -d "@${SOURCE_DATE_EPOCH:-0}")"
+    # Dated by the snapshot's commit, which the tarball names.
+    printf ' -- lastcoin developers <lastcoin@example.org>  %s\n\n' \
+      "$(date -R -u -d "$(cut -d' ' -f1 "$source/cmake/commit.txt")")"
     cat "$source/debian/changelog"; } >"$source/debian/changelog.new"
   mv "$source/debian/changelog.new" "$source/debian/changelog"
 fi

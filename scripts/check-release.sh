@@ -175,7 +175,7 @@ fi
 source_tarball=$dist/lastcoin-$version.tar.gz
 has "$(tar -tzf "$source_tarball")" "^lastcoin-$named/CMakeLists\\.txt\$"
 # The source knows its commit: a snapshot's names itself as the release did.
-has "$(tar -xzOf "$source_tarball" "lastcoin-$version/cmake/commit.txt")" '^[0-9]{4}-[0-9]{2}-[0-9]{2} [0-9a-f]{40}$'
+has "$(tar -xzOf "$source_tarball" "lastcoin-$version/cmake/commit.txt")" '^[0-9]{4}-[0-9]{2}-[0-9]{2}T[^ ]+ [0-9a-f]{40}$'
 
 dpkg-deb --raw-extract "$dist"/lastcoin_*_amd64.deb "$work/deb"
 if grep -rl --binary-files=text -e "$work" -e "$first" -e "$PWD" "$work/deb"; then
