@@ -45,6 +45,7 @@ rpm=$(find "$work/rpm/RPMS" -name 'lastcoin-*.rpm')
 lint=$(rpmlint "$rpm" 2>&1 || true)
 grep -E '^lastcoin|checked' <<<"$lint"
 if grep -E '^lastcoin[^ ]*: E: ' <<<"$lint" | grep -v ': E: no-signature$'; then exit 1; fi
-has_license=$(rpm -qlp "$rpm" | grep -c '^/usr/share/licenses/lastcoin/LICENSE$' || true)
-[ "$has_license" -eq 1 ] || { echo "the RPM has no /usr/share/licenses/lastcoin/LICENSE"; exit 1; }
+# Under %license's folder (Fedora's rpm names it by the package, Debian's by the package's version).
+has_license=$(rpm -qlp "$rpm" | grep -cE '^/usr/share/licenses/lastcoin[^/]*/LICENSE$' || true)
+[ "$has_license" -eq 1 ] || { echo "the RPM has no LICENSE under /usr/share/licenses"; exit 1; }
 echo "recipes: the Debian packages and the RPM built from $(basename "$tarball"), lintian and rpmlint clean"
