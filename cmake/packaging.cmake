@@ -69,7 +69,8 @@ set(CPACK_RPM_EXCLUDE_FROM_AUTO_FILELIST_ADDITION ${CMAKE_INSTALL_FULL_MANDIR} $
   ${hicolor}/192x192 ${hicolor}/192x192/apps ${hicolor}/512x512 ${hicolor}/512x512/apps)
 set(CPACK_RPM_USER_FILELIST "%doc ${docs}/README.md" "%doc ${docs}/NEWS.md")
 if(LASTCOIN_INSTALL_LICENSE)
-  list(APPEND CPACK_RPM_USER_FILELIST "%license ${docs}/LICENSE")
+  list(APPEND CPACK_RPM_USER_FILELIST "%license ${CMAKE_INSTALL_PREFIX}/${LASTCOIN_LICENSE_DIR}/LICENSE")
+  list(APPEND CPACK_RPM_EXCLUDE_FROM_AUTO_FILELIST_ADDITION ${CMAKE_INSTALL_PREFIX}/share/licenses)
 endif()
 # The same RPM from any machine at any time: the build host's name and the time come from
 # the release, and no build-id links point into a debug package that is never made. cpack has

@@ -208,7 +208,7 @@ rpm --root "$work/rpm-root" --nodeps -i "$rpm" 2>/dev/null
 played=$(printf 'n 3 m 1 p 1 1 c q\n' | "$work/rpm-root/usr/bin/lastcoin")
 has "$played" '^What a great player you are! You won\.$'
 has "$(find "$work/rpm-root/usr" -type f)" \
-  '/usr/share/man/man6/lastcoin\.6\.gz$' '/usr/share/doc/lastcoin/LICENSE$'
+  '/usr/share/man/man6/lastcoin\.6\.gz$' '/usr/share/licenses/lastcoin/LICENSE$'
 echo "rpm --root: installed, and played a game"
 echo "== the program's tests against the game of the .deb, then of the RPM"
 bash scripts/test-installed.sh "$binary"

@@ -11,7 +11,7 @@ packages=(cmake ninja-build g++ clang lld libclang-rt-14-dev clang-tidy clang-fo
   cmake-format libgtest-dev libgmock-dev libbenchmark-dev groff-base gzip dpkg-dev file g++-mingw-w64-x86-64-posix
   wine64 lintian devscripts fakeroot rpm rpmlint binutils unzip emscripten nodejs python3 git chromium firefox-esr
   webkit2gtk-driver xvfb xauth libc++-14-dev libc++abi-14-dev googletest qemu-user-static g++-aarch64-linux-gnu
-  g++-s390x-linux-gnu g++-i686-linux-gnu llvm desktop-file-utils appstream mandoc)
+  g++-s390x-linux-gnu g++-i686-linux-gnu llvm desktop-file-utils appstream mandoc debhelper)
 missing=()
 for p in "${packages[@]}"; do
   [[ $(dpkg-query -W -f='${Status}' "$p" 2>/dev/null) == *'ok installed'* ]] || missing+=("$p")
@@ -308,7 +308,10 @@ stage_ninja() {
 stage_release() {
   python3 scripts/run-readme.py "$PWD/build-ci/readme-release" --only Release
   bash scripts/check-release.sh "$PWD/build-ci/release" "$PWD/build-ci/readme-release/release/lastcoin"
-  summary "$(sed -n 's/^release: //p' "$logs/release.log")"
+  local source
+  source=$(find build-ci/readme-release/release/lastcoin/dist -name 'lastcoin-*.tar.gz' ! -name '*-Linux-*')
+  bash scripts/build-recipes.sh "$PWD/build-ci/recipes" "$source"
+  summary "$(sed -n 's/^release: //p' "$logs/release.log"); $(sed -n 's/^recipes: //p' "$logs/release.log")"
 }
 
 # The README's other blocks, each section in a fresh clone.
