@@ -78,6 +78,18 @@ function startOf(settings, winning, number) {
     ' or choose another pile with n.';
 }
 
+// The pile nearest the settings' own from which the player, moving first, wins: theirs where it
+// does (0 when it already is, with the player first), else the next up (down at the largest count).
+function winnablePile(settings, winningTake) {
+  const wins = (coins) => coins >= 1 && coins <= largestCount
+    && winningTake(coins, settings.most, settings.lastWins) > 0;
+  for (let step = 0; step <= settings.most + 1; step++) {
+    if (wins(settings.coins + step)) return settings.coins + step;
+    if (wins(settings.coins - step)) return settings.coins - step;
+  }
+  return 0;
+}
+
 function verdict(before, count, winning, number) {
   const start = number(before) + (before === 1 ? ' coin' : ' coins') + ', you took ' + number(count) + ': ';
   if (winning === 0) return start + 'no winning take';
@@ -142,8 +154,20 @@ function keepScore(score) {
   }
 }
 
+// A control that plays again from the pile before a take.
+function replayButton(coins, number) {
+  const button = document.createElement('button');
+  button.type = 'button';
+  button.className = 'replay';
+  button.dataset.coins = coins;
+  button.textContent = 'Play from here';
+  button.setAttribute('aria-label', `Play from ${number(coins)} ${coins === 1 ? 'coin' : 'coins'}, you first`);
+  return button;
+}
+
 // parts: the coach's elements; rules: the program's own; marks: the pile's marking of a take,
-// whether the picture is in view, and its way of writing numbers.
+// whether the picture is in view, its way of writing numbers, and a game to play at settings given
+// (false while a game goes on).
 function makeCoach(parts, rules, marks) {
   const score = loadScore();
   let position = null; // the pile, while the program asks for the player's take
@@ -158,6 +182,11 @@ function makeCoach(parts, rules, marks) {
     parts.clear.disabled = score.you === 0 && score.computer === 0;
   }
 
+  // Plays a game at the settings given; says why not while a game goes on.
+  function play(wanted) {
+    if (!marks.play(wanted)) parts.advice.textContent = 'That game starts once this one is over.';
+  }
+
   // How to win, for the settings the menu shows (or else those of the game played last).
   function showHow() {
     const shown = menu || settings;
@@ -166,6 +195,11 @@ function makeCoach(parts, rules, marks) {
     const known = rules.ready() && shown.coins > 0;
     const winning = known ? rules.winningTake(shown.coins, shown.most, shown.lastWins) : -1;
     parts.start.textContent = winning < 0 ? '' : startOf(shown, winning, marks.number);
+    const pile = known ? winnablePile(shown, rules.winningTake) : 0;
+    parts.tryWin.hidden = pile === 0;
+    parts.tryWin.dataset.coins = pile;
+    const coins = `${marks.number(pile)} ${pile === 1 ? 'coin' : 'coins'}`;
+    parts.tryWin.textContent = `Try ${coins}, you first: a game you can win`;
     const link = new URL(writeLink(shown), location.href).href;
     parts.share.href = link;
     parts.share.textContent = link;
@@ -200,6 +234,15 @@ function makeCoach(parts, rules, marks) {
     marks.hint(take);
   });
   parts.howSwitch.addEventListener('click', () => { openHow(parts.how.hidden); });
+  parts.tryWin.addEventListener('click', () => {
+    const shown = menu || settings;
+    if (shown) play({ ...shown, coins: Number(parts.tryWin.dataset.coins), userFirst: true });
+  });
+  // Play from here, beside a take that lost the win: the pile as it was, the player to move.
+  parts.list.addEventListener('click', (event) => {
+    const button = event.target.closest('button');
+    if (button && settings) play({ ...settings, coins: Number(button.dataset.coins), userFirst: true });
+  });
   parts.reviewHow.addEventListener('click', () => { openHow(true); });
   parts.copy.addEventListener('click', () => {
     const copied = navigator.clipboard ? navigator.clipboard.writeText(parts.share.href) : Promise.reject();
@@ -241,7 +284,10 @@ function makeCoach(parts, rules, marks) {
       const winning = rules.winningTake(before, gameSettings.most, gameSettings.lastWins);
       const item = document.createElement('li');
       item.className = winning === 0 ? 'none' : count === winning ? 'kept' : 'lost';
-      item.textContent = verdict(before, count, winning, marks.number);
+      const said = document.createElement('span');
+      said.textContent = verdict(before, count, winning, marks.number);
+      item.appendChild(said);
+      if (item.className === 'lost') item.append(' ', replayButton(before, marks.number));
       parts.list.appendChild(item);
     },
     // The pile while the program asks for the player's take, else null. The first take of the

@@ -55,8 +55,18 @@ function play() {
     summary: byId('review-summary'), list: byId('your-takes'), strategy: byId('strategy'), start: byId('start'),
     how: byId('how'), howSwitch: byId('how-switch'), reviewHow: byId('review-how'), clear: byId('clear-score'),
     message: byId('message'), share: byId('share'), copy: byId('copy-link'), copied: byId('copied'),
+    tryWin: byId('try-win'),
   };
-  const marks = { hint(take) { pile.hint(take); }, pictured: () => pile.pictured(), number: groupDigits };
+  let start;
+  // A game the coach starts: typed as the player would type it, the terminal given the keyboard again.
+  const playAt = (settings) => {
+    const started = start.play(settings);
+    term.focus();
+    return started;
+  };
+  const marks = {
+    hint(take) { pile.hint(take); }, pictured: () => pile.pictured(), number: groupDigits, play: playAt,
+  };
   const coach = makeCoach(coachParts, rules, marks);
   pile = makePile(byId('pile'), byId('takes'), byId('commands'), { type, focus() { term.focus(); } }, coach);
   const noFocus = ['keypad', 'keypad-switch', 'pile', 'takes', 'commands', 'hint', 'how-switch', 'review',
@@ -73,7 +83,7 @@ function play() {
     screen.line(refused);
     say(refused);
   }
-  const start = makeStart(pile, type, link.wanted, say);
+  start = makeStart(pile, type, link.wanted, say);
   const program = makeProgram(programNamed(), handedOver());
   const runs = makeRuns(program, makeInput(pty.slave, start, later, feed), screen,
     makeLines([say, pile.line, coach.line], later), later, say, pile, rules, start);

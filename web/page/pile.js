@@ -476,6 +476,8 @@ function makePile(svg, takes, commands, terminal, coach) {
     // for a command at its menu.
     settings() { return state.phase === 'starting' ? null : { ...state.settings }; },
     atMenu() { return turn.commanded; },
+    // Whether the game is over and the program waits at its pause.
+    atPause() { return state.phase === 'over' && !state.ended && !turn.asking; },
     // The output stopped or resumed.
     stopped(yes) {
       turn.stopped = yes;

@@ -24,5 +24,6 @@ export const lostLine = /You lost\. But we have played a good game!/;
 // The menu's commands, each a line: n and m ask for a count, from 1 to the largest the program reads.
 export const commands = {
   coins: 'n', most: 'm', lastWins: 'w', lastLoses: 'l', userFirst: 'u', computerFirst: 'c', play: 'p', quit: 'q',
+  continue: 'c', // at the pause after a game
 };
 export const largestCount = 2147483647;

@@ -6,7 +6,7 @@
 import { commandsFor } from './coach.js';
 import { download } from './download.js';
 import { outputWindow } from './hooks.js';
-import { menuEnd, menuStart } from './program-text.js';
+import { commands, menuEnd, menuStart } from './program-text.js';
 
 export const fontFamily = 'ui-monospace, "DejaVu Sans Mono", Menlo, Consolas, monospace';
 
@@ -356,18 +356,34 @@ export function makeScreen(slave) {
    first, those the page's address names. The page types the menu's commands for them, a line at
    each prompt as the player would, from the run's first menu, unless the player has typed ahead.
    As the reader of the program's input, it tells the pile first of every wait and answer, and the
-   transcript of what the program read. */
+   transcript of what the program read. play() starts a game with the settings given, the same way,
+   from the pause after a game or from the menu. */
 export function makeStart(pile, type, wanted, say) {
   let next = wanted;
   let first = false; // the run has not yet waited for input
+  let waiting = false; // the program waits for input now
   let lines = [];
   return {
+    // Whether it could: only while the program waits at its menu or at the pause after a game.
+    play(settings) {
+      if (!waiting || !(pile.atMenu() || pile.atPause())) return false;
+      lines = [...(pile.atPause() ? [commands.continue + '\r'] : []), ...commandsFor(settings, pile.settings()),
+        commands.play + '\r'];
+      // What is half typed on the line goes first (Ctrl-U), as a Take button's press does.
+      type('\x15' + lines.shift());
+      return true;
+    },
     began() {
       first = true;
+      waiting = false;
       lines = [];
     },
-    ended() { next = pile.settings() || next; },
+    ended() {
+      waiting = false;
+      next = pile.settings() || next;
+    },
     waiting(prompt) {
+      waiting = true;
       pile.waiting(prompt);
       if (first && pile.atMenu()) lines = commandsFor(next, pile.settings());
       first = false;
@@ -375,6 +391,7 @@ export function makeStart(pile, type, wanted, say) {
     },
     answered() {
       first = false;
+      waiting = false;
       pile.answered();
     },
     read(text, prompt) { say.answer(text, prompt); },

@@ -8,7 +8,7 @@ import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import { createRequire } from 'node:module';
 import puppeteer from 'puppeteer-core';
-import { browserOptions, freshPage, serve } from './browsers.mjs';
+import { browserOptions, freshPage, screenRows, serve } from './browsers.mjs';
 import {
   holdFlights, menuScreen, openAtMenu, patience, shownTranscript, typeKeys, waitForScreen,
 } from './dialogue.mjs';
@@ -392,11 +392,84 @@ for (const [name, options] of Object.entries(browserOptions())) {
       await holdFlights(page);
       await typeKeys(page, '3\r');
       await page.waitForFunction(() => !document.getElementById('review').hidden, { timeout: patience });
-      assert.deepEqual(await page.$$eval('#your-takes li', (items) => items.map((item) => item.textContent)),
+      assert.deepEqual(await page.$$eval('#your-takes li span', (items) => items.map((item) => item.textContent)),
         ['3 coins, you took 3: kept the win']);
       assert.equal(await page.$$eval('#pile [data-to="you"]', (flying) => flying.length), 3);
       await done();
     });
+
+    // Playing again to learn: from the review, the pile before the take that lost the win; from How
+    // to win, a pile the player wins. Each is typed as the player would type the program's commands,
+    // and the game begins; pressed with the mouse, from the keyboard, and with a finger on a phone.
+    const pile = (page) => page.$eval('#pile', (each) => each.getAttribute('aria-label'));
+    const yourFirstTurn = (page, settings) => page.waitForFunction((wanted) => {
+      const name = document.getElementById('pile').getAttribute('aria-label') || '';
+      return name.startsWith(wanted) && name.endsWith('your turn') && !document.getElementById('hint').disabled;
+    }, { timeout: patience }, settings);
+    const phone = { width: 390, height: 844, isMobile: true, hasTouch: true };
+    const presses = [
+      ['clicked', (page, selector) => page.click(selector)],
+      ['pressed from the keyboard', async (page, selector) => {
+        await page.focus(selector);
+        await page.keyboard.press('Enter');
+      }],
+      ['tapped on a 390x844 phone', (page, selector) => page.tap(selector), phone,
+        name === 'chromium' ? {} : { skip: 'only Chromium emulates a touch screen' }],
+    ];
+    for (const [way, press, viewport, options = {}] of presses) {
+      test(`Play from here, ${way}, plays again from the pile before the take that lost the win`, options,
+        async () => {
+        // A phone's view is set before the page opens: setting it after makes the page load again.
+        const { page, done } = await openAtMenu(browser, server.origin + '/',
+          viewport && ((fresh) => fresh.setViewport(viewport)));
+        // Thirteen coins at most 3: taking 3 loses the win (1 keeps it); the rest of the game is lost.
+        await typeKeys(page, 'n\r13\rp\r');
+        await nextTake(page, -1);
+        await typeKeys(page, '3\r');
+        for (let left = await nextTake(page, 13); left > 0; left = await nextTake(page, left)) {
+          await typeKeys(page, '1\r');
+        }
+        if (!(await page.$eval('#review', (review) => review.open))) await page.click('#review-summary');
+        const replay = '#your-takes li.lost button';
+        assert.equal(await page.$eval(replay, (button) => button.getAttribute('aria-label')),
+          'Play from 13 coins, you first');
+        await press(page, replay);
+        await yourFirstTurn(page, '13 coins; take 1 to 3 a turn; whoever takes the last coin wins;');
+        const rows = await screenRows(page);
+        assert.ok(rows.includes('n=13: Number of conins in the beginning'), rows.join('\n'));
+        assert.ok(rows.includes('USER to make the first move '), rows.join('\n'));
+        assert.equal(rows.at(-1), "1: User's turn: How many coins do you want to take?");
+        // Heard as typed commands are, and the keyboard back in the terminal.
+        assert.ok((await shownTranscript(page)).includes('Enter c to continue. c'));
+        assert.ok(await page.evaluate(() => document.activeElement === window.term.textarea));
+        await done();
+      });
+    }
+
+    // At the default settings (12 coins lose for the player first) and at most 4 with the last coin
+    // losing, each with the computer first: the pile offered wins for the player, by the tests' solver.
+    const offers = [['the default settings, the computer first', 'c\r', 3, true],
+      ['at most 4, the last coin losing, the computer first', 'm\r4\rl\rc\r', 4, false]];
+    for (const [settings, keys, most, lastWins] of offers) {
+      test(`How to win offers a game the player can win, and plays it: ${settings}`, async () => {
+        const { page, done } = await open();
+        await typeKeys(page, keys);
+        await page.click('#how-switch');
+        await page.waitForFunction(() => {
+          const offer = document.getElementById('try-win');
+          return !offer.hidden && /^Try \d+ coins?, you first: a game you can win$/.test(offer.textContent);
+        }, { timeout: patience });
+        await page.click('#try-win');
+        await yourFirstTurn(page, '');
+        const [, coins] = /^(\d+) coins?;/.exec(await pile(page));
+        assert.ok(winningTake(Number(coins), most, lastWins) > 0, `${coins} coins win for the player`);
+        const rule = `whoever takes the last coin ${lastWins ? 'wins' : 'loses'}`;
+        const named = new RegExp(`^${coins} coins?; take 1 to ${most} a turn; ${rule}; your turn`);
+        assert.match(await pile(page), named);
+        assert.ok((await screenRows(page)).includes('USER to make the first move '));
+        await done();
+      });
+    }
 
     test('the review marks a mistake with the take that kept the win, and the score counts games across a' +
       ' fresh run', async () => {
@@ -407,7 +480,7 @@ for (const [name, options] of Object.entries(browserOptions())) {
       await typeKeys(page, '2\r');
       await page.waitForFunction(() => !document.getElementById('review').hidden, { timeout: patience });
       const review = () => page.$$eval('#your-takes li', (items) => items.map((item) => [item.className,
-        item.textContent]));
+        item.querySelector('span').textContent]));
       assert.deepEqual(await review(),
         [['lost', '5 coins, you took 2: lost the win (take 1 would have kept it)']]);
       assert.equal(await shown(page, '#review-summary'), 'Your takes: 1 lost it');

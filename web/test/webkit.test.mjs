@@ -98,7 +98,7 @@ describe('webkit', () => {
     assert.match(advice, /^Take 1: it leaves 4, a multiple of 4, from which every take loses\./);
     await typeKeys(page, '2\r');
     assert.deepEqual(await waitUntil(() => !document.getElementById('review').hidden
-      && [...document.querySelectorAll('#your-takes li')].map((item) => item.textContent)),
+      && [...document.querySelectorAll('#your-takes li span')].map((item) => item.textContent)),
     ['5 coins, you took 2: lost the win (take 1 would have kept it)']);
     assert.equal(await page.evaluate(() => document.getElementById('score').textContent), 'You 0 · Computer 1');
   });
