@@ -448,19 +448,22 @@ for (const [name, options] of Object.entries(browserOptions())) {
 
     // At the default settings (12 coins lose for the player first) and at most 4 with the last coin
     // losing, each with the computer first: the pile offered wins for the player, by the tests' solver.
-    const offers = [['the default settings, the computer first', 'c\r', 3, true],
+    const offers = [['the default settings', '', 3, true],
       ['at most 4, the last coin losing, the computer first', 'm\r4\rl\rc\r', 4, false]];
-    for (const [settings, keys, most, lastWins] of offers) {
-      test(`How to win offers a game the player can win, and plays it: ${settings}`, async () => {
-        const { page, done } = await open();
+    for (const [[settings, keys, most, lastWins], [way, press, viewport, options = {}]] of
+      offers.flatMap((offer) => presses.map((each) => [offer, each]))) {
+      test(`How to win offers a game the player can win, ${way}, and plays it: ${settings}`, options, async () => {
+        const { page, done } = await openAtMenu(browser, server.origin + '/',
+          viewport && ((fresh) => fresh.setViewport(viewport)));
         await typeKeys(page, keys);
         await page.click('#how-switch');
         await page.waitForFunction(() => {
           const offer = document.getElementById('try-win');
           return !offer.hidden && /^Try \d+ coins?, you first: a game you can win$/.test(offer.textContent);
         }, { timeout: patience });
-        await page.click('#try-win');
+        await press(page, '#try-win');
         await yourFirstTurn(page, '');
+        assert.ok(await page.evaluate(() => document.activeElement === window.term.textarea));
         const [, coins] = /^(\d+) coins?;/.exec(await pile(page));
         assert.ok(winningTake(Number(coins), most, lastWins) > 0, `${coins} coins win for the player`);
         const rule = `whoever takes the last coin ${lastWins ? 'wins' : 'loses'}`;
