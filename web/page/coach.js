@@ -42,16 +42,26 @@ function whyTake(take, left, settings, number) {
     ` until ${lastCoinFor(settings, true)}.`;
 }
 
-function whyNone(left, settings, number) {
-  const losing = losingPile(settings, number);
-  return `No take wins here: ${number(left)} is ${losing}, and this computer answers every take with` +
-    ` ${number(settings.most + 1)} minus it, back to ${losing}. To win, choose at the menu another pile (n),` +
-    ' or c to let the computer start.';
+// What changes a lost game at the menu, by who moved first and whether the game's pile wins for
+// the first mover: the other mover where that wins, or another pile; never the setting in force.
+function wayOut(game, firstWins) {
+  const other = 'or choose another pile (n).';
+  if (!game.userFirst && firstWins) return `To win, press u at the menu to move first, ${other}`;
+  if (game.userFirst && !firstWins) return `To win, press c at the menu to let the computer start, ${other}`;
+  return 'This game could be won from its start: at the menu, p plays it again.';
 }
 
-function advice(take, left, settings, number) {
+function whyNone(left, settings, number, way) {
+  const losing = losingPile(settings, number);
+  return `No take wins here: ${number(left)} is ${losing}, and this computer answers every take with` +
+    ` ${number(settings.most + 1)} minus it, back to ${losing}. ${way}`;
+}
+
+// game: the settings the game began with, and whether its pile wins for the first mover.
+function advice(take, left, settings, number, game) {
   if (Math.min(settings.most, left) === 1) return forcedAdvice(left, take, settings, number);
-  return take > 0 ? whyTake(take, left, settings, number) : whyNone(left, settings, number);
+  return take > 0 ? whyTake(take, left, settings, number)
+    : whyNone(left, settings, number, wayOut(game.settings, game.firstWins));
 }
 
 function strategy(settings, number) {
@@ -166,8 +176,8 @@ function replayButton(coins, number) {
 }
 
 // parts: the coach's elements; rules: the program's own; marks: the pile's marking of a take,
-// whether the picture is in view, its way of writing numbers, and a game to play at settings given
-// (false while a game goes on).
+// whether the picture is in view, its way of writing numbers, a game to play at settings given
+// (false while a game goes on), and the keyboard given back to the game.
 function makeCoach(parts, rules, marks) {
   const score = loadScore();
   let position = null; // the pile, while the program asks for the player's take
@@ -182,9 +192,19 @@ function makeCoach(parts, rules, marks) {
     parts.clear.disabled = score.you === 0 && score.computer === 0;
   }
 
+  // A control used from the keyboard gives it back to the game once it has done its work; a tap
+  // or a click leaves the focus where it was (in the game), so that no phone's keyboard opens.
+  function keyboardBack(control, work) {
+    const fromKeyboard = control.contains(document.activeElement);
+    work();
+    if (fromKeyboard) marks.focus();
+  }
+
   // Plays a game at the settings given; says why not while a game goes on.
-  function play(wanted) {
-    if (!marks.play(wanted)) parts.advice.textContent = 'That game starts once this one is over.';
+  function play(wanted, control) {
+    keyboardBack(control, () => {
+      if (!marks.play(wanted)) parts.advice.textContent = 'That game starts once this one is over.';
+    });
   }
 
   // How to win, for the settings the menu shows (or else those of the game played last).
@@ -201,6 +221,7 @@ function makeCoach(parts, rules, marks) {
     const coins = `${marks.number(pile)} ${pile === 1 ? 'coin' : 'coins'}`;
     parts.tryWin.textContent = `Try ${coins}, you first: a game you can win`;
     const link = new URL(writeLink(shown), location.href).href;
+    if (parts.share.href !== link) parts.copied.textContent = '';
     parts.share.href = link;
     parts.share.textContent = link;
   }
@@ -229,31 +250,37 @@ function makeCoach(parts, rules, marks) {
   parts.hint.addEventListener('click', () => {
     if (!position || !rules.ready()) return;
     const take = rules.winningTake(position.left, position.most, position.lastWins);
-    openHow(false);
-    parts.advice.textContent = advice(take, position.left, position, marks.number);
-    marks.hint(take);
+    const firstWins = rules.winningTake(settings.coins, settings.most, settings.lastWins) > 0;
+    keyboardBack(parts.hint, () => {
+      openHow(false);
+      parts.advice.textContent = advice(take, position.left, position, marks.number, { settings, firstWins });
+      marks.hint(take);
+    });
   });
   parts.howSwitch.addEventListener('click', () => { openHow(parts.how.hidden); });
   parts.tryWin.addEventListener('click', () => {
     const shown = menu || settings;
-    if (shown) play({ ...shown, coins: Number(parts.tryWin.dataset.coins), userFirst: true });
+    if (shown) play({ ...shown, coins: Number(parts.tryWin.dataset.coins), userFirst: true }, parts.tryWin);
   });
   // Play from here, beside a take that lost the win: the pile as it was, the player to move.
   parts.list.addEventListener('click', (event) => {
     const button = event.target.closest('button');
-    if (button && settings) play({ ...settings, coins: Number(button.dataset.coins), userFirst: true });
+    if (button && settings) play({ ...settings, coins: Number(button.dataset.coins), userFirst: true }, button);
   });
   parts.reviewHow.addEventListener('click', () => { openHow(true); });
-  parts.copy.addEventListener('click', () => {
-    const copied = navigator.clipboard ? navigator.clipboard.writeText(parts.share.href) : Promise.reject();
-    copied.then(() => { parts.copied.textContent = 'Copied.'; },
-      () => { parts.copied.textContent = 'Not copied: this browser keeps the clipboard from this page.'; });
-  });
-  parts.clear.addEventListener('click', () => {
+  // What is said of a copy is said of the link still shown, and goes when the link changes (showHow).
+  parts.copy.addEventListener('click', () => keyboardBack(parts.copy, () => {
+    const link = parts.share.href;
+    const copied = navigator.clipboard ? navigator.clipboard.writeText(link) : Promise.reject();
+    const say = (text) => { if (parts.share.href === link) parts.copied.textContent = text; };
+    copied.then(() => say('Copied.'), () => say('Not copied: this browser keeps the clipboard from this page.'));
+  }));
+  // Clear is disabled once it has cleared: the keyboard goes back to the game, not to the page's body.
+  parts.clear.addEventListener('click', () => keyboardBack(parts.clear, () => {
     score.you = score.computer = 0;
     keepScore(score);
     showScore();
-  });
+  }));
   showScore();
 
   return {

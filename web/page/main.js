@@ -58,19 +58,16 @@ function play() {
     tryWin: byId('try-win'),
   };
   let start;
-  // A game the coach starts: typed as the player would type it, the terminal given the keyboard again.
-  const playAt = (settings) => {
-    const started = start.play(settings);
-    term.focus();
-    return started;
-  };
+  // A game the coach starts, typed as the player would type it.
+  const playAt = (settings) => start.play(settings);
   const marks = {
     hint(take) { pile.hint(take); }, pictured: () => pile.pictured(), number: groupDigits, play: playAt,
+    focus() { term.focus(); },
   };
   const coach = makeCoach(coachParts, rules, marks);
   pile = makePile(byId('pile'), byId('takes'), byId('commands'), { type, focus() { term.focus(); } }, coach);
   const noFocus = ['keypad', 'keypad-switch', 'pile', 'takes', 'commands', 'hint', 'how-switch', 'review',
-    'clear-score'];
+    'clear-score', 'try-win', 'copy-link'];
   keepFocus(noFocus.map(byId));
   followFlow(pty.master.ldisc, byId('stopped'), pile);
   const later = makePace(pty, term);

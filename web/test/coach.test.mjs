@@ -371,6 +371,58 @@ for (const [name, options] of Object.entries(browserOptions())) {
       const held = await page.evaluate(() => navigator.clipboard.readText().catch(() => null));
       if (held !== null) assert.equal(held, link);
       assert.equal(await shown(page, '#copied'), 'Copied.');
+      // Said of that link only: another setting makes another link, not copied.
+      await typeKeys(page, 'c\r');
+      await page.waitForFunction((copied) => document.getElementById('share').href !== copied
+        && document.getElementById('copied').textContent === '', { timeout: patience }, link);
+      await done();
+    });
+
+    // From a lost position the Hint names what would change it at the menu, never the setting in
+    // force: the computer first from a pile that wins for the first mover, and the player first
+    // from one that loses for the first mover.
+    const waysOut = [
+      ['#n=20&m=4&last=loses&first=computer', '20 coins; take 1 to 4 a turn; whoever takes the last coin loses',
+        /press u at the menu to move first/],
+      ['#n=12', '12 coins; take 1 to 3 a turn; whoever takes the last coin wins',
+        /press c at the menu to let the computer start/],
+    ];
+    for (const [link, settings, way] of waysOut) {
+      test(`the Hint at a lost position names the way out: ${link}`, async () => {
+        const { page, problems, done } = await freshPage(browser);
+        await page.goto(server.origin + '/' + link);
+        await pileSays(page, settings);
+        await typeKeys(page, 'p\r');
+        await nextTake(page, -1);
+        await page.click('#hint');
+        const said = await shown(page, '#advice');
+        assert.match(said, /^No take wins here/);
+        assert.match(said, way);
+        await done();
+        assert.deepEqual(problems, []);
+      });
+    }
+
+    // By keys alone, what is typed after a control of the coach reaches the game.
+    test('Tab to Hint and Enter, then a take typed, takes; Tab to Clear and Enter, then p, plays', async () => {
+      const { page, done } = await open();
+      await typeKeys(page, 'n\r7\rp\r');
+      await nextTake(page, -1);
+      await page.focus('#hint');
+      await page.keyboard.press('Enter');
+      await typeKeys(page, '1\r');
+      // 1 from 7, then the computer's 2: 4 left.
+      assert.equal(await nextTake(page, 7), 4);
+      // 1 from 4, and the computer takes the last 3: a score, which Clear can clear.
+      await typeKeys(page, '1\r');
+      await page.waitForFunction(() => !document.getElementById('clear-score').disabled, { timeout: patience });
+      await typeKeys(page, 'c\r');
+      await page.waitForFunction(() => document.querySelector('#commands button:enabled'), { timeout: patience });
+      await page.focus('#clear-score');
+      await page.keyboard.press('Enter');
+      await typeKeys(page, 'p\r');
+      await page.waitForFunction(() => document.getElementById('review').hidden, { timeout: patience });
+      assert.equal(await nextTake(page, -1), 7);
       await done();
     });
 
