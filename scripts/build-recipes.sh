@@ -37,22 +37,22 @@ if grep -E '^[EW]: ' <<<"$tags"; then exit 1; fi
 
 echo "== RPM: lastcoin $version"
 cp "$tarball" "$work/rpm/SOURCES/"
-spec=$work/rpm/lastcoin.spec
-cp "$source/packaging/lastcoin.spec" "$spec"
-if ! grep -q "^Version: *$version\$" "$spec"; then
+recipe=$work/rpm/lastcoin.recipe
+cp "$source/packaging/rpm/lastcoin.recipe" "$recipe"
+if ! grep -q "^Version: *$version\$" "$recipe"; then
   day=$(date -u -d "$(cut -d' ' -f1 "$source/cmake/commit.txt")" '+%a %b %d %Y')
-  sed -i "s/^Version: .*/Version:        $version/" "$spec"
+  sed -i "s/^Version: .*/Version:        $version/" "$recipe"
   sed -i "/^%changelog\$/a * $day lastcoin developers <lastcoin@example.org> - $version-1\\n- Snapshot of the source tarball.\\n" \
-    "$spec"
+    "$recipe"
 fi
 # Debian's rpm knows none of the build's packages: --nodeps, as BuildRequires name Fedora's.
 "${offline[@]}" rpmbuild -bb --nodeps --define "_topdir $work/rpm" \
-  --define "packager lastcoin developers <lastcoin@example.org>" "$spec" \
+  --define "packager lastcoin developers <lastcoin@example.org>" "$recipe" \
   >"$work/rpm/build.log" 2>&1 || { tail -n 60 "$work/rpm/build.log"; exit 1; }
 rpm=$(find "$work/rpm/RPMS" -name 'lastcoin-*.rpm')
 lint=$(rpmlint "$rpm" 2>&1 || true)
 grep -E '^lastcoin|checked' <<<"$lint"
-# What no recipe can change, as the spec says.
+# What no recipe can change, as the RPM recipe says.
 expected=': (E: no-signature|W: (no-url-tag|unstripped-binary-or-object|manpage-not-compressed bz2|no-manual-page-for-binary|invalid-license MIT))'
 if grep -E '^lastcoin[^ ]*: [EW]: ' <<<"$lint" | grep -Ev "$expected"; then exit 1; fi
 # Under %license's folder (Fedora's rpm names it by the package, Debian's by the package's version).

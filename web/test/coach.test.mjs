@@ -65,7 +65,9 @@ for (const [name, options] of Object.entries(browserOptions())) {
       server.close();
     });
 
-    const open = () => openAtMenu(browser, server.origin + '/');
+    // A phone's view is set before the page opens: setting it after makes the page load again.
+    const open = (viewport) => openAtMenu(browser, server.origin + '/',
+      viewport && ((page) => page.setViewport(viewport)));
 
     // Waits until the program asks for the player's take with the pile drawn for it, or the game
     // has ended (its review shows); returns the coins left then, or 0.
@@ -471,9 +473,7 @@ for (const [name, options] of Object.entries(browserOptions())) {
     for (const [way, press, viewport, options = {}] of presses) {
       test(`Play from here, ${way}, plays again from the pile before the take that lost the win`, options,
         async () => {
-        // A phone's view is set before the page opens: setting it after makes the page load again.
-        const { page, done } = await openAtMenu(browser, server.origin + '/',
-          viewport && ((fresh) => fresh.setViewport(viewport)));
+        const { page, done } = await open(viewport);
         // Thirteen coins at most 3: taking 3 loses the win (1 keeps it); the rest of the game is lost.
         await typeKeys(page, 'n\r13\rp\r');
         await nextTake(page, -1);
@@ -505,8 +505,7 @@ for (const [name, options] of Object.entries(browserOptions())) {
     for (const [[settings, keys, most, lastWins], [way, press, viewport, options = {}]] of
       offers.flatMap((offer) => presses.map((each) => [offer, each]))) {
       test(`How to win offers a game the player can win, ${way}, and plays it: ${settings}`, options, async () => {
-        const { page, done } = await openAtMenu(browser, server.origin + '/',
-          viewport && ((fresh) => fresh.setViewport(viewport)));
+        const { page, done } = await open(viewport);
         await typeKeys(page, keys);
         await page.click('#how-switch');
         await page.waitForFunction(() => {
