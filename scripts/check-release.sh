@@ -135,7 +135,7 @@ has "$(unzip -p "$dist"/lastcoin-*-windows-x86_64.zip '*/NOTICES.txt')" \
 # The single-file page carries every notice the site's NOTICES.txt does.
 unzip -p "$dist"/lastcoin-*-site.zip '*/NOTICES.txt' >"$work/NOTICES.txt"
 python3 -c 'import sys; sys.exit(open(sys.argv[1]).read() not in open(sys.argv[2]).read())' "$work/NOTICES.txt" \
-  "$dist"/lastcoin-*[0-9].html || { echo "the single-file page lacks the site's notices"; exit 1; }
+  "$dist/lastcoin-$version.html" || { echo "the single-file page lacks the site's notices"; exit 1; }
 buildinfo=$(cat "$dist"/lastcoin-*-buildinfo.txt)
 has "$buildinfo" "^commit: $(git rev-parse HEAD)$" '^on: .+, [a-z0-9]+$' '^  xterm-pty '
 # The build record names the package of every program and library the release ran: the builds'
