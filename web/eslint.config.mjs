@@ -24,7 +24,8 @@ export default [
     files: ['page/**/*.js'],
     // createLastcoin is the program's glue, a script of its own that the page runs before them.
     languageOptions: { sourceType: 'module', globals: { ...globals.browser, createLastcoin: 'readonly' } },
-    rules: modern,
+    // A function a reader takes in at once, its nested functions and comments counted.
+    rules: { ...modern, 'max-lines-per-function': ['error', { max: 60 }] },
   },
   { files: ['built/sw.js'], languageOptions: { sourceType: 'script', globals: globals.serviceworker },
     rules: modern },

@@ -2,7 +2,8 @@
 // The coach beside the pile: a hint at the player's take, a review of the player's takes after
 // each game, and the score of the visit. Every judgement comes from the program's own rules
 // (rules.winningTake, exported from its module), never from a copy of them here.
-import { commands, largestCount, lostLine, wonLine } from './program-text.js';
+import { writeLink } from './link.js';
+import { largestCount } from './model.js';
 
 /* Words: why a take wins, why none does, and how the game is won, for the game's settings. This
    computer never slips: from a pile that loses for the player to move it always has, and plays,
@@ -107,42 +108,6 @@ function verdict(before, count, winning, number) {
   return start + 'lost the win (take ' + number(winning) + ' would have kept it)';
 }
 
-/* Settings by link: an address ending in #n=20&m=4&last=loses&first=computer (any of the four, in
-   any order) names the settings a run starts with. A count is a whole number from 1 to the
-   largest the program reads; anything else is left out, and told. */
-function readLink(hash) {
-  const wanted = {};
-  const refused = [];
-  const count = (value) => (/^[1-9]\d{0,9}$/.test(value) && Number(value) <= largestCount ? Number(value) : 0);
-  new URLSearchParams(hash.replace(/^#/, '')).forEach((value, name) => {
-    if (name === 'n' && count(value)) wanted.coins = count(value);
-    else if (name === 'm' && count(value)) wanted.most = count(value);
-    else if (name === 'last' && (value === 'wins' || value === 'loses')) wanted.lastWins = value === 'wins';
-    else if (name === 'first' && (value === 'you' || value === 'computer')) wanted.userFirst = value === 'you';
-    else refused.push(name + '=' + value);
-  });
-  return { wanted, refused };
-}
-// What the page says of the settings an address named that it left out.
-function refusal(refused) {
-  return `[the address's ${refused.join(', ')} left out: n and m take a whole number from 1 to` +
-    ` ${largestCount}, last wins or loses, first you or computer]`;
-}
-function writeLink(settings) {
-  return `#n=${settings.coins}&m=${settings.most}&last=${settings.lastWins ? 'wins' : 'loses'}` +
-    `&first=${settings.userFirst ? 'you' : 'computer'}`;
-}
-// The menu's commands, a line each, that make the settings shown into those wanted.
-function commandsFor(wanted, shown) {
-  const lines = [];
-  const differs = (name) => wanted[name] !== undefined && wanted[name] !== shown[name];
-  if (differs('coins')) lines.push(commands.coins, String(wanted.coins));
-  if (differs('most')) lines.push(commands.most, String(wanted.most));
-  if (differs('lastWins')) lines.push(wanted.lastWins ? commands.lastWins : commands.lastLoses);
-  if (differs('userFirst')) lines.push(wanted.userFirst ? commands.userFirst : commands.computerFirst);
-  return lines.map((line) => line + '\r');
-}
-
 /* Score: the player's games won and lost, kept in this browser's own storage across visits (never
    sent anywhere); a browser that keeps nothing keeps it for the visit. */
 const scoreKey = 'lastcoin-score';
@@ -175,160 +140,195 @@ function replayButton(coins, number) {
   return button;
 }
 
-// parts: the coach's elements; rules: the program's own; marks: the pile's marking of a take,
-// whether the picture is in view, its way of writing numbers, a game to play at settings given
-// (false while a game goes on), and the keyboard given back to the game.
-function makeCoach(parts, rules, marks) {
-  const score = loadScore();
-  let position = null; // the pile, while the program asks for the player's take
-  let settings = null; // of the game played last
-  let menu = null; // the settings the menu shows now
-  const wide = matchMedia('(min-width: 1000px) and (min-aspect-ratio: 1/1)');
-  const coinsTip = 'Tip: tap or click a ringed coin to take it and the coins above it, or press a Take button.';
-  let toldOfCoins = false;
+// A control used from the keyboard gives it back to the game once it has done its work; a tap or
+// a click leaves the focus where it was (in the game), so that no phone's keyboard opens.
+function keyboardBack(control, work, focus) {
+  const fromKeyboard = control.contains(document.activeElement);
+  work();
+  if (fromKeyboard) focus();
+}
 
-  function showScore() {
+/* Score: the games won and lost, and Clear, which is disabled once it has cleared (the keyboard
+   then goes back to the game, not to the page's body). */
+function makeScore(parts, marks) {
+  const score = loadScore();
+  function show() {
     parts.score.textContent = 'You ' + score.you + ' · Computer ' + score.computer;
     parts.clear.disabled = score.you === 0 && score.computer === 0;
   }
+  parts.clear.addEventListener('click', () => keyboardBack(parts.clear, () => {
+    score.you = score.computer = 0;
+    keepScore(score);
+    show();
+  }, marks.focus));
+  show();
+  return (won) => {
+    score[won ? 'you' : 'computer'] += 1;
+    keepScore(score);
+    show();
+  };
+}
 
-  // A control used from the keyboard gives it back to the game once it has done its work; a tap
-  // or a click leaves the focus where it was (in the game), so that no phone's keyboard opens.
-  function keyboardBack(control, work) {
-    const fromKeyboard = control.contains(document.activeElement);
-    work();
-    if (fromKeyboard) marks.focus();
-  }
-
-  // Plays a game at the settings given; says why not while a game goes on.
-  function play(wanted, control) {
-    keyboardBack(control, () => {
-      if (!marks.play(wanted)) parts.advice.textContent = 'That game starts once this one is over.';
-    });
-  }
-
-  // How to win, for the settings the menu shows (or else those of the game played last).
-  function showHow() {
-    const shown = menu || settings;
-    if (!shown) return;
-    parts.strategy.textContent = strategy(shown, marks.number);
-    const known = rules.ready() && shown.coins > 0;
-    const winning = known ? rules.winningTake(shown.coins, shown.most, shown.lastWins) : -1;
-    parts.start.textContent = winning < 0 ? '' : startOf(shown, winning, marks.number);
-    const pile = known ? winnablePile(shown, rules.winningTake) : 0;
+/* How to win, for the settings shown (shown() gives those the menu shows, or else those of the
+   game played last): the strategy, the start the settings give, a game to win, and their link. */
+function makeHow(parts, rules, marks, shown) {
+  function show() {
+    const settings = shown();
+    if (!settings) return;
+    parts.strategy.textContent = strategy(settings, marks.number);
+    const known = rules.ready() && settings.coins > 0;
+    const winning = known ? rules.winningTake(settings.coins, settings.most, settings.lastWins) : -1;
+    parts.start.textContent = winning < 0 ? '' : startOf(settings, winning, marks.number);
+    const pile = known ? winnablePile(settings, rules.winningTake) : 0;
     parts.tryWin.hidden = pile === 0;
     parts.tryWin.dataset.coins = pile;
     const coins = `${marks.number(pile)} ${pile === 1 ? 'coin' : 'coins'}`;
     parts.tryWin.textContent = `Try ${coins}, you first: a game you can win`;
-    const link = new URL(writeLink(shown), location.href).href;
+    const link = new URL(writeLink(settings), location.href).href;
     if (parts.share.href !== link) parts.copied.textContent = '';
     parts.share.href = link;
     parts.share.textContent = link;
   }
-
   // The message box shows How to win alone while it is open.
-  function openHow(open) {
-    if (open) showHow();
-    parts.how.hidden = !open;
-    parts.message.classList.toggle('how', open);
-    parts.howSwitch.setAttribute('aria-expanded', String(open));
+  function open(opened) {
+    if (opened) show();
+    parts.how.hidden = !opened;
+    parts.message.classList.toggle('how', opened);
+    parts.howSwitch.setAttribute('aria-expanded', String(opened));
     parts.message.scrollTop = 0;
   }
-
-  function showReview() {
-    const counts = ['kept', 'lost', 'none'].map((kind) => parts.list.querySelectorAll('.' + kind).length);
-    const said = [counts[0] + ' kept the win', counts[1] + ' lost it', counts[2] + ' with no winning take'];
-    parts.summary.textContent = parts.list.children.length === 0 ? 'Your takes: none this game'
-      : 'Your takes: ' + said.filter((text, i) => counts[i] > 0).join(', ');
-    showHow();
-    openHow(false);
-    parts.review.hidden = false;
-    // Open where there is room beside the terminal; one line on a phone until opened.
-    parts.review.open = wide.matches;
-  }
-
-  parts.hint.addEventListener('click', () => {
-    if (!position || !rules.ready()) return;
-    const take = rules.winningTake(position.left, position.most, position.lastWins);
-    const firstWins = rules.winningTake(settings.coins, settings.most, settings.lastWins) > 0;
-    keyboardBack(parts.hint, () => {
-      openHow(false);
-      parts.advice.textContent = advice(take, position.left, position, marks.number, { settings, firstWins });
-      marks.hint(take);
-    });
-  });
-  parts.howSwitch.addEventListener('click', () => { openHow(parts.how.hidden); });
-  parts.tryWin.addEventListener('click', () => {
-    const shown = menu || settings;
-    if (shown) play({ ...shown, coins: Number(parts.tryWin.dataset.coins), userFirst: true }, parts.tryWin);
-  });
-  // Play from here, beside a take that lost the win: the pile as it was, the player to move.
-  parts.list.addEventListener('click', (event) => {
-    const button = event.target.closest('button');
-    if (button && settings) play({ ...settings, coins: Number(button.dataset.coins), userFirst: true }, button);
-  });
-  parts.reviewHow.addEventListener('click', () => { openHow(true); });
-  // What is said of a copy is said of the link still shown, and goes when the link changes (showHow).
+  parts.howSwitch.addEventListener('click', () => { open(parts.how.hidden); });
+  parts.reviewHow.addEventListener('click', () => { open(true); });
+  // What is said of a copy is said of the link still shown, and goes when the link changes (show).
   parts.copy.addEventListener('click', () => keyboardBack(parts.copy, () => {
     const link = parts.share.href;
     const copied = navigator.clipboard ? navigator.clipboard.writeText(link) : Promise.reject();
     const say = (text) => { if (parts.share.href === link) parts.copied.textContent = text; };
     copied.then(() => say('Copied.'), () => say('Not copied: this browser keeps the clipboard from this page.'));
-  }));
-  // Clear is disabled once it has cleared: the keyboard goes back to the game, not to the page's body.
-  parts.clear.addEventListener('click', () => keyboardBack(parts.clear, () => {
-    score.you = score.computer = 0;
-    keepScore(score);
-    showScore();
-  }));
-  showScore();
+  }, marks.focus));
+  return { show, open, isOpen: () => !parts.how.hidden };
+}
 
+/* Review: the player's takes in the game, each judged, and after the game a summary; open where
+   there is room beside the terminal, one line on a phone until opened. */
+function makeReview(parts, rules, marks, how) {
+  const wide = matchMedia('(min-width: 1000px) and (min-aspect-ratio: 1/1)');
+  function show() {
+    const counts = ['kept', 'lost', 'none'].map((kind) => parts.list.querySelectorAll('.' + kind).length);
+    const said = [counts[0] + ' kept the win', counts[1] + ' lost it', counts[2] + ' with no winning take'];
+    parts.summary.textContent = parts.list.children.length === 0 ? 'Your takes: none this game'
+      : 'Your takes: ' + said.filter((text, i) => counts[i] > 0).join(', ');
+    how.show();
+    how.open(false);
+    parts.review.hidden = false;
+    parts.review.open = wide.matches;
+  }
+  function took(before, count, settings) {
+    if (!rules.ready()) return;
+    const winning = rules.winningTake(before, settings.most, settings.lastWins);
+    const item = document.createElement('li');
+    item.className = winning === 0 ? 'none' : count === winning ? 'kept' : 'lost';
+    const said = document.createElement('span');
+    said.textContent = verdict(before, count, winning, marks.number);
+    item.appendChild(said);
+    if (item.className === 'lost') item.append(' ', replayButton(before, marks.number));
+    parts.list.appendChild(item);
+  }
+  function started() {
+    parts.list.replaceChildren();
+    parts.review.hidden = true;
+  }
+  return { show, took, started };
+}
+
+/* Hint: the take that wins from the pile, or why none does, while the program asks for one. The
+   first take of the visit with the picture in view says, once, that its coins can be taken. */
+function makeHint(parts, rules, marks, how, game) {
+  const coinsTip = 'Tip: tap or click a ringed coin to take it and the coins above it, or press a Take button.';
+  let position = null; // the pile, while the program asks for the player's take
+  let toldOfCoins = false;
+  parts.hint.addEventListener('click', () => {
+    if (!position || !rules.ready()) return;
+    const { settings } = game;
+    const take = rules.winningTake(position.left, position.most, position.lastWins);
+    const firstWins = rules.winningTake(settings.coins, settings.most, settings.lastWins) > 0;
+    keyboardBack(parts.hint, () => {
+      how.open(false);
+      parts.advice.textContent = advice(take, position.left, position, marks.number, { settings, firstWins });
+      marks.hint(take);
+    }, marks.focus);
+  });
+  return function asking(pile) {
+    position = pile;
+    parts.hint.disabled = !position;
+    if (!position) parts.advice.textContent = '';
+    else if (!toldOfCoins && marks.pictured()) {
+      parts.advice.textContent = coinsTip;
+      toldOfCoins = true;
+    }
+  };
+}
+
+// parts: the coach's elements; rules: the program's own; marks: the pile's marking of a take,
+// whether the picture is in view, its way of writing numbers, a game to play at settings given
+// (false while a game goes on), and the keyboard given back to the game. What it returns listens
+// to the model of the game.
+function makeCoach(parts, rules, marks) {
+  const game = { settings: null, menu: null }; // of the game played last, and those the menu shows now
+  const how = makeHow(parts, rules, marks, () => game.menu || game.settings);
+  const review = makeReview(parts, rules, marks, how);
+  const asking = makeHint(parts, rules, marks, how, game);
+  const count = makeScore(parts, marks);
+  // Plays a game at the settings given, the player first; says why not while a game goes on.
+  function play(coins, control) {
+    const shown = control === parts.tryWin ? game.menu || game.settings : game.settings;
+    if (!shown) return;
+    keyboardBack(control, () => {
+      if (!marks.play({ ...shown, coins, userFirst: true })) {
+        parts.advice.textContent = 'That game starts once this one is over.';
+      }
+    }, marks.focus);
+  }
+  parts.tryWin.addEventListener('click', () => { play(Number(parts.tryWin.dataset.coins), parts.tryWin); });
+  // Play from here, beside a take that lost the win: the pile as it was, the player to move.
+  parts.list.addEventListener('click', (event) => {
+    const button = event.target.closest('button');
+    if (button) play(Number(button.dataset.coins), button);
+  });
   return {
-    // A line the program wrote: its end lines count for the score, and end the game's review.
-    line(text) {
-      const won = wonLine.test(text);
-      if (!won && !lostLine.test(text)) return;
-      score[won ? 'you' : 'computer'] += 1;
-      keepScore(score);
-      showScore();
-      if (settings) showReview();
+    menu(settings) {
+      const changed = !game.menu || Object.keys(settings).some((key) => game.menu[key] !== settings[key]);
+      game.menu = settings;
+      if (changed && how.isOpen()) how.show();
     },
-    // The settings the menu shows, as it shows them.
-    menu(menuSettings) {
-      const changed = !menu || Object.keys(menuSettings).some((key) => menu[key] !== menuSettings[key]);
-      menu = { ...menuSettings };
-      if (changed && !parts.how.hidden) showHow();
-    },
-    started(gameSettings) {
-      settings = { ...gameSettings };
-      menu = null;
-      parts.list.replaceChildren();
-      parts.review.hidden = true;
+    started(settings) {
+      game.settings = settings;
+      game.menu = null;
+      review.started();
       parts.advice.textContent = '';
     },
-    userTook(before, count, gameSettings) {
-      if (!rules.ready()) return;
-      const winning = rules.winningTake(before, gameSettings.most, gameSettings.lastWins);
-      const item = document.createElement('li');
-      item.className = winning === 0 ? 'none' : count === winning ? 'kept' : 'lost';
-      const said = document.createElement('span');
-      said.textContent = verdict(before, count, winning, marks.number);
-      item.appendChild(said);
-      if (item.className === 'lost') item.append(' ', replayButton(before, marks.number));
-      parts.list.appendChild(item);
+    took(take, settings) { if (take.byUser) review.took(take.before, take.count, settings); },
+    // The game's end counts for the score, and ends the game's review.
+    result(won) {
+      count(won);
+      if (game.settings) review.show();
     },
-    // The pile while the program asks for the player's take, else null. The first take of the
-    // visit with the picture in view says, once, that its coins can be taken.
-    asking(pile) {
-      position = pile;
-      parts.hint.disabled = !position;
-      if (!position) parts.advice.textContent = '';
-      else if (!toldOfCoins && marks.pictured()) {
-        parts.advice.textContent = coinsTip;
-        toldOfCoins = true;
-      }
+    waiting: asking,
+    answered() { asking(null); },
+  };
+}
+
+/* Rules: the running program's own. Its export is called directly, not through ccall, which would
+   take the sleeping program's Asyncify state for a call of its own. */
+function makeRules() {
+  let program = null;
+  return {
+    use(instance) { program = instance; },
+    ready() { return program !== null; },
+    winningTake(coinsLeft, most, lastWins) {
+      return program._lastcoinWinningTake(coinsLeft, most, lastWins ? 1 : 0);
     },
   };
 }
 
-export { makeCoach, readLink, refusal, commandsFor };
+export { makeCoach, makeRules };

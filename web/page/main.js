@@ -1,22 +1,37 @@
 // SPDX-License-Identifier: MIT
 // The page: the terminal, the pile and the coach put together around the program, once the
 // loader watches for what could fail, and only in a page of its own.
-import { makeCoach, readLink, refusal } from './coach.js';
+import { makeCoach, makeRules } from './coach.js';
 import { programNamed, startFirst } from './download.js';
+import { followView, fontFamily, makeFit } from './fit.js';
 import { handedOver, showTerminal } from './hooks.js';
+import { keepFocus, makeKeypad } from './keypad.js';
+import { readLink, refusal } from './link.js';
 import { loaderState, tellFailure, tellScriptFailure } from './loading.js';
+import { makeModel } from './model.js';
 import { groupDigits, makePile } from './pile.js';
 import { makeFeed, makePace, openPty } from './pty.js';
-import {
-  followFlow, followView, fontFamily, framedElsewhere, keepFocus, makeFit, makeInput, makeKeypad, makeLines,
-  makeProgram, makeRules, makeRuns, makeScreen, makeStart, makeTranscript, takePastes,
-} from './terminal.js';
+import { makeProgram, makeRuns, makeStart } from './runs.js';
+import { followFlow, makeInput, makeLines, makeScreen, takePastes } from './stream.js';
+import { makeTranscript } from './transcript.js';
 import { keepSite } from './worker.js';
 import { Terminal } from './xterm-library.js';
 
+const byId = (id) => document.getElementById(id);
+
+/* Frames: inside another site's page, keys and clicks could be another's to steer; the page
+   then says so and offers itself in a page of its own instead of starting. */
+function framedElsewhere() {
+  try {
+    return window.top !== window && window.top.location.origin !== location.origin;
+  } catch {
+    return true; // another origin's page, whose address this one may not read
+  }
+}
+
 // Inside another site's page, the loading line offers this one in a page of its own instead.
 function offerOwnPage() {
-  const loading = document.getElementById('loading');
+  const loading = byId('loading');
   loading.textContent = 'lastcoin plays in a page of its own, not inside another site: ';
   const own = document.createElement('a');
   own.href = location.href;
@@ -26,14 +41,15 @@ function offerOwnPage() {
   loading.appendChild(own);
 }
 
-function play() {
-  const box = document.getElementById('terminal');
+// The terminal, fitted to its box, with the keypad and the pty; the keypad comes first, so that
+// the terminal is made at the size it fits and lays out its rows once.
+function openTerminal() {
+  const box = byId('terminal');
   const fitting = makeFit(box);
   let term;
   const fit = () => fitting.apply(term);
   const type = (keys) => term.input(keys);
-  // The keypad comes first, so that the terminal is made at the size it fits and lays out its rows once.
-  makeKeypad(document.getElementById('keypad'), document.getElementById('keypad-switch'), type, fit);
+  makeKeypad(byId('keypad'), byId('keypad-switch'), type, fit);
   term = new Terminal(Object.assign({ scrollback: 10000, fontFamily }, fitting.size()));
   showTerminal(term);
   const pty = openPty();
@@ -44,31 +60,39 @@ function play() {
   const plainTab = (event) => event.key === 'Tab' && !event.ctrlKey && !event.altKey && !event.metaKey;
   term.attachCustomKeyEventHandler((event) => !plainTab(event));
   term.focus();
-  followView(document.getElementById('page'), box, fit);
+  followView(byId('page'), box, fit);
+  return { box, term, pty, type, focus: () => term.focus() };
+}
 
-  const say = makeTranscript(document.getElementById('transcript'));
-  const rules = makeRules();
-  const byId = (id) => document.getElementById(id);
-  let pile;
-  const coachParts = {
-    hint: byId('hint'), advice: byId('advice'), score: byId('score'), review: byId('review'),
-    summary: byId('review-summary'), list: byId('your-takes'), strategy: byId('strategy'), start: byId('start'),
-    how: byId('how'), howSwitch: byId('how-switch'), reviewHow: byId('review-how'), clear: byId('clear-score'),
-    message: byId('message'), share: byId('share'), copy: byId('copy-link'), copied: byId('copied'),
-    tryWin: byId('try-win'),
+// The pile and the coach, each listening to the model; start plays the coach's games.
+function openViews(model, rules, terminal, start) {
+  const coachIds = {
+    hint: 'hint', advice: 'advice', score: 'score', review: 'review', summary: 'review-summary',
+    list: 'your-takes', strategy: 'strategy', start: 'start', how: 'how', howSwitch: 'how-switch',
+    reviewHow: 'review-how', clear: 'clear-score', message: 'message', share: 'share', copy: 'copy-link',
+    copied: 'copied', tryWin: 'try-win',
   };
-  let start;
-  // A game the coach starts, typed as the player would type it.
-  const playAt = (settings) => start.play(settings);
+  const pile = makePile({ pile: byId('pile'), takes: byId('takes'), commands: byId('commands') }, terminal, model);
+  const coachParts = Object.fromEntries(Object.entries(coachIds).map(([part, id]) => [part, byId(id)]));
   const marks = {
-    hint(take) { pile.hint(take); }, pictured: () => pile.pictured(), number: groupDigits, play: playAt,
-    focus() { term.focus(); },
+    hint: pile.hint, pictured: pile.pictured, number: groupDigits, play: (settings) => start().play(settings),
+    focus: terminal.focus,
   };
-  const coach = makeCoach(coachParts, rules, marks);
-  pile = makePile(byId('pile'), byId('takes'), byId('commands'), { type, focus() { term.focus(); } }, coach);
-  const noFocus = ['keypad', 'keypad-switch', 'pile', 'takes', 'commands', 'hint', 'how-switch', 'review',
-    'clear-score', 'try-win', 'copy-link'];
-  keepFocus(noFocus.map(byId));
+  model.listen(makeCoach(coachParts, rules, marks));
+  keepFocus(['keypad', 'keypad-switch', 'pile', 'takes', 'commands', 'hint', 'how-switch', 'review',
+    'clear-score', 'try-win', 'copy-link'].map(byId));
+  return pile;
+}
+
+function play() {
+  const terminal = openTerminal();
+  const { box, term, pty } = terminal;
+  const say = makeTranscript(byId('transcript'));
+  const model = makeModel();
+  model.listen({ line: say });
+  const rules = makeRules();
+  let start;
+  const pile = openViews(model, rules, terminal, () => start);
   followFlow(pty.master.ldisc, byId('stopped'), pile);
   const later = makePace(pty, term);
   const feed = makeFeed(pty, later);
@@ -76,14 +100,15 @@ function play() {
   const screen = makeScreen(pty.slave);
   const link = readLink(location.hash);
   if (link.refused.length > 0) {
-    const refused = refusal(link.refused);
-    screen.line(refused);
-    say(refused);
+    screen.line(refusal(link.refused));
+    say(refusal(link.refused));
   }
-  start = makeStart(pile, type, link.wanted, say);
+  start = makeStart(model, terminal.type, link.wanted);
+  const input = makeInput(pty.slave, { waiting: model.waiting, answered: model.answered, read: say.answer }, later,
+    feed);
   const program = makeProgram(programNamed(), handedOver());
-  const runs = makeRuns(program, makeInput(pty.slave, start, later, feed), screen,
-    makeLines([say, pile.line, coach.line], later), later, say, pile, rules, start);
+  const lines = makeLines([model.line], later);
+  const runs = makeRuns({ program, input, screen, lines, later, say, model, rules, start });
   // Ctrl-C and Ctrl-\ end the run as SIGINT and SIGQUIT end a program, with status 128 + the signal.
   const signalNumbers = { SIGINT: 2, SIGQUIT: 3 };
   pty.slave.onSignal((signal) => {
@@ -109,7 +134,7 @@ function standInForLoader() {
 const styled = () => [...document.querySelectorAll('style')].every((style) => style.sheet);
 
 // Whatever happens next, a script has run and says what it is.
-document.getElementById('unstarted')?.remove();
+byId('unstarted')?.remove();
 // After a script that failed, the loader's word stands.
 if (loaderState() === 'failed') console.warn('lastcoin did not start: a script before it failed');
 else if (!styled()) {

@@ -1,60 +1,14 @@
 // SPDX-License-Identifier: MIT
-// The pile beside the terminal: a picture of the coins as the program's own text tells them,
-// and Take buttons while the program asks for the player's take. What the program writes is the
-// one source, read as it reaches the terminal, so that the picture and the terminal never
-// disagree, and the program is the same on every platform.
-import * as programText from './program-text.js';
+// The pile beside the terminal: a picture of the coins as the model of the game has them, and
+// Take buttons while the program asks for the player's take. The model reads what the program
+// writes as it reaches the terminal, so that the picture and the terminal never disagree.
+import { commands } from './model.js';
 
-const { commands } = programText;
 // The menu's commands that need no number, as the row of actions offers them.
 const menuCommands = [
   [commands.play, 'Play'], [commands.lastWins, 'Last wins'], [commands.lastLoses, 'Last loses'],
   [commands.userFirst, 'You first'], [commands.computerFirst, 'Computer first'],
 ];
-
-/* Reading: the facts a line of the program's may hold, each with what it changes. One line
-   may hold a prompt and the report that follows the player's answer on it, so every fact on
-   a line is read, in the order written. */
-const facts = [
-  [programText.coinsSetting, (s, m) => { s.settings.coins = +m[1]; s.phase = 'menu'; }],
-  [programText.mostSetting, (s, m) => { s.settings.most = +m[1]; }],
-  [programText.ruleSetting, (s, m) => { s.settings.lastWins = m[1] === 'WINNER'; }],
-  [programText.firstSetting, (s, m) => { s.settings.userFirst = m[1] === 'USER'; }],
-  [programText.menuStart, (s) => { s.phase = 'menu'; s.ended = false; }],
-  // 41 asterisks, and nothing else, begin each turn; after the menu, they begin a game.
-  [programText.turnStart, (s) => {
-    if (s.phase === 'game') return;
-    s.phase = 'game';
-    s.start = s.left = s.settings.coins;
-    s.userToMove = s.settings.userFirst;
-    s.takes = [];
-  }],
-  [programText.takePrompt, (s) => { s.userToMove = true; }],
-  [programText.userTook, (s, m) => { took(s, true, +m[1], +m[2]); }],
-  [programText.computerTook, (s, m) => { took(s, false, +m[1], +m[2]); }],
-  [programText.userTookLast, (s) => { took(s, true, s.left, 0); }],
-  [programText.computerTookLast, (s) => { s.phase = 'over'; s.userTookLast = false; }],
-].map((fact) => ({ pattern: new RegExp(fact[0].source, 'g'), apply: fact[1] }));
-
-function took(s, byUser, count, left) {
-  s.left = left;
-  s.userToMove = !byUser;
-  s.takes.push({ byUser, count, before: left + count, serial: ++s.serial });
-  if (left === 0) {
-    s.phase = 'over';
-    s.userTookLast = byUser;
-  }
-}
-
-function readLine(s, line) {
-  const found = [];
-  facts.forEach((fact) => {
-    fact.pattern.lastIndex = 0;
-    for (let match; (match = fact.pattern.exec(line));) found.push({ at: match.index, fact, match });
-  });
-  found.sort((a, b) => a.at - b.at);
-  found.forEach((each) => { each.fact.apply(s, each.match); });
-}
 
 /* Saying: what the picture shows, in words; its name for assistive technology begins with the
    coins on the pile. */
@@ -226,63 +180,37 @@ function drawEnding(svg, room, s) {
 }
 
 /* Actions: the row under the picture, Take buttons in a game and the menu's commands at the menu,
-   and the picture's coins, which can be tapped for a take. turn is what the program waits for
-   (asking: a take; commanded: a command), whether the output is stopped, and the take hinted. */
-function makeActions(state, turn, svg, takes, commands, terminal, coach) {
+   and the picture's coins, which can be tapped for a take. game is the model's state; turn is
+   what the program waits for, as the model has it, whether the output is stopped, and the take
+   hinted. A press replaces whatever is half typed on the line (Ctrl-U, as the line discipline has
+   it), so that the program reads exactly what was pressed; a press by a button that had the
+   keyboard's focus gives the focus back to the terminal, where the game goes on. */
+function typeLine(row, text, terminal, answered) {
+  const fromKeyboard = row.contains(document.activeElement);
+  answered();
+  terminal.type('\x15' + text + '\r');
+  if (fromKeyboard) terminal.focus();
+}
+
+function makeTakes(game, turn, svg, takes, terminal) {
   // A take can be pressed while the program asks for one, once the coins of the last take have
   // flown: a second press of a double click or tap, which comes sooner, is never a second take.
   // One comparison says when they have, for the buttons and for the timer that wakes them: the
   // same instant written as a sum and as a difference can fall on either side of it.
   let flownAt = -Infinity;
   const flown = () => performance.now() >= flownAt;
-  function pressable() {
-    return turn.asking && !turn.stopped && flown();
-  }
-
-  // Asked again before the last take's coins have flown: pressable once they have, however
-  // early a timer fires.
-  function pressableSoon() {
-    if (!turn.asking) return;
-    if (flown()) showTakes();
-    else setTimeout(pressableSoon, flownAt - performance.now() + 1);
-  }
-
-  function mostAsked() {
-    return turn.asking ? Math.min(state.settings.most, state.left) : 0;
-  }
-
-  function mostNow() {
-    return pressable() ? mostAsked() : 0;
-  }
-
-  // A press replaces whatever is half typed on the line (Ctrl-U, as the line discipline has it),
-  // so that the program reads exactly what was pressed. A press by a button that had the
-  // keyboard's focus gives the focus back to the terminal, where the game goes on.
-  function typeLine(row, text) {
-    const fromKeyboard = row.contains(document.activeElement);
-    answered();
-    terminal.type('\x15' + text + '\r');
-    if (fromKeyboard) terminal.focus();
-  }
-
-  function take(count) {
-    if (count < 1 || count > mostNow()) return;
-    flownAt = performance.now() + flightMs;
-    typeLine(takes, count);
-  }
-
-  function command(letter) {
-    if (turn.commanded && !turn.stopped) typeLine(commands, letter);
-  }
+  const pressable = () => turn.asking() && !turn.stopped && flown();
+  const mostAsked = () => (turn.asking() ? Math.min(game.settings.most, game.left) : 0);
+  const mostNow = () => (pressable() ? mostAsked() : 0);
 
   // In a game, a button for each take the player may make, at most mostButtons, pressable
   // only while the program asks; kept, but not pressable, while it goes on, so that the page
   // keeps its layout from one take to the next.
-  function showTakes() {
+  function show() {
     const mostButtons = 10;
     // A game's end keeps them, not pressable, until the menu's commands take their place.
-    takes.hidden = (state.phase !== 'game' && state.phase !== 'over') || state.ended;
-    const wanted = takes.hidden ? 0 : turn.asking ? Math.min(mostAsked(), mostButtons) : takes.childElementCount;
+    takes.hidden = (game.phase !== 'game' && game.phase !== 'over') || game.ended;
+    const wanted = takes.hidden ? 0 : turn.asking() ? Math.min(mostAsked(), mostButtons) : takes.childElementCount;
     while (takes.childElementCount > wanted) takes.lastElementChild.remove();
     while (takes.childElementCount < wanted) takes.appendChild(takeButton(takes.childElementCount + 1));
     takes.querySelectorAll('button').forEach((button) => {
@@ -294,43 +222,43 @@ function makeActions(state, turn, svg, takes, commands, terminal, coach) {
       coin.classList.toggle('hinted', +coin.dataset.take <= turn.hinted);
     });
   }
-
-  // At the menu, a button for each command that needs no number, pressable while the program
-  // waits for one.
-  function showCommands() {
-    commands.hidden = state.phase !== 'menu' || state.ended;
-    if (commands.childElementCount === 0) {
-      menuCommands.forEach(([letter, label]) => { commands.appendChild(commandButton(letter, label)); });
-    }
-    const pressableNow = turn.commanded && !turn.stopped;
-    commands.querySelectorAll('button').forEach((button) => { button.disabled = !pressableNow; });
+  // Asked again before the last take's coins have flown: pressable once they have, however
+  // early a timer fires.
+  function pressableSoon() {
+    if (!turn.asking()) return;
+    if (flown()) show();
+    else setTimeout(pressableSoon, flownAt - performance.now() + 1);
   }
-
-  function show() {
-    showTakes();
-    showCommands();
+  function take(count) {
+    if (count < 1 || count > mostNow()) return;
+    flownAt = performance.now() + flightMs;
+    typeLine(takes, count, terminal, turn.answered);
   }
-
-  function answered() {
-    turn.asking = false;
-    turn.commanded = false;
-    turn.hinted = 0;
-    coach.asking(null);
-    show();
-  }
-
   takes.addEventListener('click', (event) => {
     const button = event.target.closest('button');
     if (button) take(+button.dataset.take);
   });
-  commands.addEventListener('click', (event) => {
-    const button = event.target.closest('button');
-    if (button) command(button.dataset.command);
-  });
   svg.addEventListener('click', (event) => {
     if (event.target.dataset.take) take(+event.target.dataset.take);
   });
-  return { show, answered, pressableSoon };
+  return { show, pressableSoon };
+}
+
+// At the menu, a button for each command that needs no number, pressable while the program
+// waits for one.
+function makeCommands(game, turn, row, terminal) {
+  const pressable = () => turn.commanded() && !turn.stopped;
+  row.addEventListener('click', (event) => {
+    const button = event.target.closest('button');
+    if (button && pressable()) typeLine(row, button.dataset.command, terminal, turn.answered);
+  });
+  return function show() {
+    row.hidden = game.phase !== 'menu' || game.ended;
+    if (row.childElementCount === 0) {
+      menuCommands.forEach(([letter, label]) => { row.appendChild(commandButton(letter, label)); });
+    }
+    row.querySelectorAll('button').forEach((button) => { button.disabled = !pressable(); });
+  };
 }
 
 function takeButton(count) {
@@ -354,12 +282,42 @@ function commandButton(letter, label) {
   return button;
 }
 
+// The coins taken leave the pile towards the one who took them, each take after the one before;
+// not at all for a player who asks for less motion.
+function fly(places, player, room, parent, delay) {
+  if (matchMedia('(prefers-reduced-motion: reduce)').matches || !Element.prototype.animate) return;
+  const to = room[player];
+  places.forEach((place) => {
+    const flying = coin(place, parent);
+    flying.dataset.to = player;
+    flying.animate([{ transform: 'translate(0, 0)', opacity: 1 },
+      { transform: 'translate(' + (to.x - place.x) + 'px, ' + (to.y - place.y) + 'px)', opacity: 0 }],
+    { duration: flightMs, delay, easing: 'ease-in', fill: 'both' }).onfinish = () => flying.remove();
+  });
+}
+
+// Draws the whole picture into an svg cleared for it: fresh are the takes to fly.
+function drawPicture(svg, state, width, height, fresh) {
+  const inGame = state.phase === 'game' || state.phase === 'over';
+  // The picture's name says it all, once: its parts are hidden from assistive technology.
+  const picture = shape('g', { 'aria-hidden': 'true' }, svg);
+  const coins = coinsShown(state);
+  const words = wordsOf(state, coins, width);
+  const room = arrange(width, height, words.length);
+  drawWords(picture, words, width);
+  drawPlayers(picture, room, state);
+  const pile = shape('g', {}, picture);
+  drawCoins(pile, room.pile, inGame ? state.start : coins, coins, fresh).forEach((places, i) => {
+    fly(places, fresh[i].byUser ? 'you' : 'computer', room, pile, i * flightMs);
+  });
+  if (state.phase === 'over' || state.ended) drawEnding(picture, room.pile, state);
+}
+
 /* Picture: the pile drawn for the state, in the frame after a change, at the size the last layout
    left it; then drawn(), which marks what can be pressed in it. */
 function makePicture(svg, state, drawn) {
   let shown = { name: '', serial: 0, size: '' };
   let queued = false;
-  const stillness = matchMedia('(prefers-reduced-motion: reduce)');
   // The picture's size as the last layout left it, so that drawing never asks for a layout of its own.
   let area = { width: 0, height: 0 };
 
@@ -369,9 +327,9 @@ function makePicture(svg, state, drawn) {
     const width = Math.round(area.width);
     const height = Math.round(area.height);
     const name = describe(state);
+    svg.setAttribute('aria-label', name);
     // Left out of the layout (a landscape phone's): nothing to draw into, but named still.
     if (width === 0 || height === 0) {
-      svg.setAttribute('aria-label', name);
       drawn();
       return;
     }
@@ -381,37 +339,10 @@ function makePicture(svg, state, drawn) {
     if (name === shown.name && size === shown.size && fresh.length === 0) return;
     shown = { name, serial: state.serial, size };
     svg.setAttribute('viewBox', '0 0 ' + width + ' ' + height);
-    svg.setAttribute('aria-label', name);
     svg.classList.add('known');
     while (svg.firstChild) svg.firstChild.remove();
-
-    // The picture's name says it all, once: its parts are hidden from assistive technology.
-    const picture = shape('g', { 'aria-hidden': 'true' }, svg);
-    const coins = coinsShown(state);
-    const words = wordsOf(state, coins, width);
-    const room = arrange(width, height, words.length);
-    drawWords(picture, words, width);
-    drawPlayers(picture, room, state);
-    const pile = shape('g', {}, picture);
-    drawCoins(pile, room.pile, inGame ? state.start : coins, coins, fresh).forEach((places, i) => {
-      fly(places, fresh[i].byUser ? 'you' : 'computer', room, pile, i * flightMs);
-    });
-    if (state.phase === 'over' || state.ended) drawEnding(picture, room.pile, state);
+    drawPicture(svg, state, width, height, fresh);
     drawn();
-  }
-
-  // The coins taken leave the pile towards the one who took them, each take after the one
-  // before; not at all for a player who asks for less motion.
-  function fly(places, player, room, parent, delay) {
-    if (stillness.matches || !Element.prototype.animate) return;
-    const to = room[player];
-    places.forEach((place) => {
-      const flying = coin(place, parent);
-      flying.dataset.to = player;
-      flying.animate([{ transform: 'translate(0, 0)', opacity: 1 },
-        { transform: 'translate(' + (to.x - place.x) + 'px, ' + (to.y - place.y) + 'px)', opacity: 0 }],
-      { duration: flightMs, delay, easing: 'ease-in', fill: 'both' }).onfinish = () => flying.remove();
-    });
   }
 
   function redraw() {
@@ -427,66 +358,43 @@ function makePicture(svg, state, drawn) {
   return { redraw, pictured: () => area.width > 0 && area.height > 0 };
 }
 
-/* Pile: the program's lines read into the state, which the picture and the actions show. The
-   coach hears of the menu's settings, of each game's start, of the player's takes, and of the
-   program asking for one. */
-function makePile(svg, takes, commands, terminal, coach) {
-  const state = {
-    phase: 'starting', settings: { coins: 0, most: 1, lastWins: true, userFirst: true }, start: 0, left: 0,
-    userToMove: true, userTookLast: false, takes: [], serial: 0, ended: false,
+/* Pile: a view of the model's game, the picture and the actions, redrawn as the model tells of
+   each line and each wait; the terminal is where its actions type. */
+function makePile(parts, terminal, model) {
+  const turn = {
+    asking: model.asking, commanded: model.atMenu, answered: model.answered, stopped: false, hinted: 0,
   };
-  const turn = { asking: false, commanded: false, stopped: false, hinted: 0 };
-  let lastLine = ''; // the last line the program wrote that was not blank
-  const actions = makeActions(state, turn, svg, takes, commands, terminal, coach);
-  const picture = makePicture(svg, state, actions.show);
-
+  const takes = makeTakes(model.state, turn, parts.pile, parts.takes, terminal);
+  const showCommands = makeCommands(model.state, turn, parts.commands, terminal);
+  const show = () => {
+    takes.show();
+    showCommands();
+  };
+  const picture = makePicture(parts.pile, model.state, show);
+  model.listen({
+    changed: picture.redraw,
+    waiting() {
+      show();
+      takes.pressableSoon();
+    },
+    answered() {
+      turn.hinted = 0;
+      show();
+    },
+    ended: picture.redraw,
+  });
   return {
-    // A line the program wrote, or the prompt it waits at.
-    line(text) {
-      const known = state.serial;
-      const inGame = state.phase === 'game';
-      readLine(state, text);
-      if (text.trim()) lastLine = text;
-      if (state.phase === 'menu') coach.menu(state.settings);
-      if (!inGame && state.phase === 'game') coach.started(state.settings);
-      state.takes.forEach((each) => {
-        if (each.serial > known && each.byUser) coach.userTook(each.before, each.count, state.settings);
-      });
-      picture.redraw();
-    },
-    // The program waits for input, after the prompt.
-    waiting(prompt) {
-      turn.asking = state.phase === 'game' && programText.takePrompt.test(prompt);
-      const atMenuEnd = prompt === '' && programText.menuEnd.test(lastLine);
-      turn.commanded = state.phase === 'menu' && !state.ended && atMenuEnd;
-      const { most, lastWins } = state.settings;
-      coach.asking(turn.asking ? { left: state.left, most, lastWins } : null);
-      actions.show();
-      actions.pressableSoon();
-    },
     // Whether the picture is in the layout (a landscape phone's leaves it out).
     pictured: picture.pictured,
     // Marks the coins of the take the coach suggests, and its Take button.
     hint(take) {
-      turn.hinted = turn.asking ? take : 0;
-      actions.show();
+      turn.hinted = model.asking() ? take : 0;
+      show();
     },
-    answered: actions.answered,
-    // The settings the program showed last (null before it has shown any), and whether it waits
-    // for a command at its menu.
-    settings() { return state.phase === 'starting' ? null : { ...state.settings }; },
-    atMenu() { return turn.commanded; },
-    // Whether the game is over and the program waits at its pause.
-    atPause() { return state.phase === 'over' && !state.ended && !turn.asking; },
     // The output stopped or resumed.
     stopped(yes) {
       turn.stopped = yes;
-      actions.show();
-    },
-    ended() {
-      state.ended = true;
-      actions.answered();
-      picture.redraw();
+      show();
     },
   };
 }

@@ -99,6 +99,25 @@ export function makePace(pty, term) {
   return later;
 }
 
+// Where the first key in text is one that signals (Ctrl-C, Ctrl-\, Ctrl-Z), or -1.
+function signalAt(text, termios) {
+  if (!termios.ISIG_P) return -1;
+  for (let i = 0; i < text.length; i++) {
+    const code = text.charCodeAt(i);
+    if (code === termios.INTR_V || code === termios.QUIT_V || code === termios.SUSP_V) return i;
+  }
+  return -1;
+}
+
+// Where the piece of a text fed at once ends: a pasted CR LF stays together; so do a
+// character's two surrogates.
+function pieceEnd(text, pasted) {
+  let end = Math.min(text.length, 4096);
+  if (pasted && end < text.length && text[end - 1] === '\r' && text[end] === '\n') end++;
+  else if (end < text.length && /[\ud800-\udbff]/.test(text[end - 1])) end--;
+  return end;
+}
+
 /* Feed: what is typed or pasted reaches the line discipline a piece at a time, each once the
    echo before it has mostly reached the screen and the program has read most of what it was
    given, as a terminal's input queue holds its writer back: a paste of megabytes neither blocks
@@ -109,7 +128,6 @@ export function makePace(pty, term) {
 export function makeFeed(pty, later) {
   const { ldisc } = pty.master;
   const echo = () => pty.master.fromLdiscToLowerBuffer; // the echo not yet handed to the terminal
-  const piece = 4096;
   const echoBytes = 65536;
   const holds = [];
   const queued = [];
@@ -123,10 +141,7 @@ export function makeFeed(pty, later) {
   function pump() {
     while (queued.length > 0 && !held()) {
       const { text, pasted } = queued[0];
-      let end = Math.min(text.length, piece);
-      // A pasted CR LF stays together; so do a character's two surrogates.
-      if (pasted && end < text.length && text[end - 1] === '\r' && text[end] === '\n') end++;
-      else if (end < text.length && /[\ud800-\udbff]/.test(text[end - 1])) end--;
+      const end = pieceEnd(text, pasted);
       if (end === text.length) queued.shift();
       else queued[0] = { text: text.slice(end), pasted };
       const part = text.slice(0, end);
@@ -140,19 +155,10 @@ export function makeFeed(pty, later) {
       }, 10);
     }
   }
-  function signalAt(text) {
-    const termios = ldisc.termios;
-    if (!termios.ISIG_P) return -1;
-    for (let i = 0; i < text.length; i++) {
-      const code = text.charCodeAt(i);
-      if (code === termios.INTR_V || code === termios.QUIT_V || code === termios.SUSP_V) return i;
-    }
-    return -1;
-  }
   ldisc.writeFromLower = (data) => {
     if (typeof data !== 'string') return write(data);
     let text = data;
-    const signal = signalAt(text);
+    const signal = signalAt(text, ldisc.termios);
     if (signal >= 0 && !ldisc.termios.NOFLSH_P) {
       queued.length = 0;
       // A line end the terminal has begun (its CR handed on, its LF not) is finished, so that the

@@ -13,7 +13,7 @@ import {
   holdFlights, menuScreen, openAtMenu, patience, shownTranscript, typeKeys, waitForScreen,
 } from './dialogue.mjs';
 import { winningTake } from './game.mjs';
-import { readLink } from '../page/coach.js';
+import { readLink } from '../page/link.js';
 
 const site = process.env.LASTCOIN_SITE;
 assert.ok(site, 'LASTCOIN_SITE must name the site');
