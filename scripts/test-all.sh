@@ -320,16 +320,17 @@ stage_readme() {
   summary "$(sed -n 's/^README: //p' "$logs/readme.log")"
 }
 
-# Chromium (as a desktop and as phones), Firefox, and WebKit, which needs a display. The X server
-# keeps the keymaps it compiles in /var/lib/xkb when it may: as root, that is a folder of its own.
+# Chromium (as a desktop and as phones), Firefox, and WebKit, by the web developer's npm test,
+# which gives WebKit a display (xvfb-run) and is told CI's builds. The X server keeps the keymaps it
+# compiles in /var/lib/xkb when it may: as root, that is a folder of its own.
 stage_browsers() {
   local private_xkb=()
   [ "$(id -u)" -ne 0 ] || private_xkb=(unshare --mount sh -c 'mount -t tmpfs xkb /var/lib/xkb && exec "$@"' sh)
   LASTCOIN_SITE="$PWD/build-web/site" LASTCOIN_SINGLE_FILE="$PWD/build-web/lastcoin.html" \
     LASTCOIN_NATIVE="$PWD/build-ci/gcc/lastcoin" \
-    LASTCOIN_TRANSCRIPT="$PWD/build-ci/gcc/tests/lastcoin_transcript" \
-    "${private_xkb[@]}" xvfb-run -a node --test --test-reporter=tap --test-concurrency="$(((jobs + 1) / 2))" \
-    web/test/*.test.mjs
+    LASTCOIN_TRANSCRIPT="$PWD/build-ci/gcc/tests/lastcoin_transcript" DISPLAY='' \
+    "${private_xkb[@]}" npm test --prefix web --silent -- --test-reporter=tap \
+    --test-concurrency="$(((jobs + 1) / 2))"
 }
 
 # Lighthouse's scores on a phone and on a desktop: its audits held, its timings only told (the

@@ -11,7 +11,9 @@ import os from 'node:os';
 import path from 'node:path';
 import zlib from 'node:zlib';
 import puppeteer from 'puppeteer-core';
-import { browserOptions, ended, freshPage, newSiteVersion, pasteCosts, serve } from '../test/browsers.mjs';
+import {
+  browserOptions, ended, freshPage, newSiteVersion, pasteCosts, serve, workerReady,
+} from '../test/browsers.mjs';
 
 const [site, native, loadsArg] = process.argv.slice(2);
 const loads = Number(loadsArg || 9);
@@ -101,14 +103,7 @@ async function loadsToUpdate(browser) {
   const { page, done } = await watchedPage(browser);
   await page.goto(server.origin + '/', { waitUntil: 'domcontentloaded' });
   await menuShown(page);
-  await page.evaluate(async () => {
-    await navigator.serviceWorker.ready;
-    if (!navigator.serviceWorker.controller) {
-      await new Promise((resolve) => {
-        navigator.serviceWorker.addEventListener('controllerchange', resolve, { once: true });
-      });
-    }
-  });
+  await workerReady(page);
   newSiteVersion(copy, 'new', (text) => text.replace('<title>', '<title>New: '));
   let shown = 0;
   for (let load = 1; load <= 8 && !shown; load++) {

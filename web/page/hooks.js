@@ -13,7 +13,7 @@ export function handOver(first) {
 }
 export const handedOver = () => window.lastcoinDownload;
 
-// As the README says: keep the name.
+// As docs/web.md says: keep the name.
 export function showTerminal(term) {
   window.term = term;
 }

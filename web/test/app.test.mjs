@@ -11,7 +11,7 @@ import path from 'node:path';
 import zlib from 'node:zlib';
 import puppeteer from 'puppeteer-core';
 import {
-  browserOptions, clipboardPaste, freshPage, newSiteVersion, pasteCosts, screenRows, serve,
+  browserOptions, clipboardPaste, freshPage, newSiteVersion, pasteCosts, screenRows, serve, workerReady,
 } from './browsers.mjs';
 import {
   ended, keys, menuScreen, pastedOnLinuxTerminal, patience, play, typeKeys, waitForScreen,
@@ -42,19 +42,6 @@ after(() => {
 
 // Each problem the page reported is one the test caused.
 const onlyFrom = (problems, caused) => assert.ok(problems.every(caused), problems.join('\n'));
-
-// Resolves once the site's worker controls the page and has kept every file.
-function workerReady(page) {
-  return page.evaluate(async () => {
-    await navigator.serviceWorker.ready;
-    if (!navigator.serviceWorker.controller) {
-      await new Promise((resolve) => {
-        navigator.serviceWorker.addEventListener('controllerchange', resolve, { once: true });
-      });
-    }
-    return (await caches.keys()).filter((name) => name.startsWith('lastcoin-'));
-  });
-}
 
 // Asks the browser to look for a new worker, and resolves once the one it installs has settled,
 // with its state then and this site's caches.

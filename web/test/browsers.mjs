@@ -200,6 +200,19 @@ export async function pasteCosts(page, lines, interrupt, endLine, patience, clip
   return { stall, ticks, growth, scrolled, answered: Date.now() - pressed };
 }
 
+// Resolves once the site's worker controls the page and has kept every file, with this site's caches.
+export function workerReady(page) {
+  return page.evaluate(async () => {
+    await navigator.serviceWorker.ready;
+    if (!navigator.serviceWorker.controller) {
+      await new Promise((resolve) => {
+        navigator.serviceWorker.addEventListener('controllerchange', resolve, { once: true });
+      });
+    }
+    return (await caches.keys()).filter((name) => name.startsWith('lastcoin-'));
+  });
+}
+
 // A page in a fresh profile of the browser, so that no earlier page's worker serves it, with its
 // problems noted as they come; done() closes the profile.
 export async function freshPage(browser) {
