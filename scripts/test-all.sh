@@ -282,10 +282,16 @@ stage_native() {
 stage_web() {
   python3 scripts/run-readme.py "$PWD/build-ci/readme-web" --here --only 'Play in the browser'
   npm ci --prefix web --no-audit --no-fund --loglevel=error
+  # The web link fails on a name in the Asyncify list that the program lacks, as emcc warns of it.
+  local stale='warning: Asyncify addlist contained a non-existing function name: gone (gone)'
+  if cmake -P web/cmake/link.cmake -- sh -c "echo '$stale' >&2" >/dev/null 2>&1; then
+    echo "web/cmake/link.cmake let a stale Asyncify name pass"
+    return 1
+  fi
   # The worker's template is no script until the build fills it in, so ESLint reads the built one.
   (cd web && node_modules/.bin/eslint . &&
     node_modules/.bin/eslint --stdin --stdin-filename built/sw.js <../build-web/site/sw.js)
-  summary "the site and the single-file page built; ESLint on $(git ls-files 'web/*.js' 'web/*.mjs' | wc -l) files"
+  summary "the site and the single-file page built; a stale Asyncify name refused; ESLint on $(git ls-files 'web/*.js' 'web/*.mjs' | wc -l) files"
 }
 
 # One build with Ninja for each toolchain, beside the default generator's (ci-clang's is Ninja);
