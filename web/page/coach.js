@@ -71,10 +71,12 @@ function strategy(settings, number) {
     ? 'At most 1 a turn every take is forced: the pile and who moves first decide.'
     : `Whatever one player takes, the other takes ${period} minus it, back to one of them.`;
   const rule = settings.lastWins ? 'winning' : 'losing';
-  return `With at most ${number(settings.most)} a turn and the last coin ${rule},` +
-    ` the player to move loses from ${losingPile(settings, number, true)}: take what leaves one of them, every` +
-    ` turn. ${each} To start from a winning position, choose at the menu a pile (n) that is not` +
-    ` ${losingPile(settings, number)} and u to move first, or one that is and c to let the computer move first.`;
+  // First, in words a child reads at once; then why.
+  return `Leave the computer ${losingPile(settings, number)} coins after each of your takes. With at most` +
+    ` ${number(settings.most)} a turn and the last coin ${rule}, the player to move loses from` +
+    ` ${losingPile(settings, number, true)}: take what leaves one of them, every turn. ${each} To start from a` +
+    ` winning position, choose at the menu a pile (n) that is not ${losingPile(settings, number)} and u to move` +
+    ' first, or one that is and c to let the computer move first.';
 }
 
 // What the menu's settings give, winning being the first mover's winning take (0 for none): who
@@ -244,7 +246,8 @@ function makeReview(parts, rules, marks, how) {
 /* Hint: the take that wins from the pile, or why none does, while the program asks for one. The
    first take of the visit with the picture in view says, once, that its coins can be taken. */
 function makeHint(parts, rules, marks, how, game) {
-  const coinsTip = 'Tip: tap or click a ringed coin to take it and the coins above it, or press a Take button.';
+  const coinsTip = 'Tip: tap or click a ringed coin to take it and the coins above it, or press the number' +
+    ' of coins to take under the picture.';
   let position = null; // the pile, while the program asks for the player's take
   let toldOfCoins = false;
   parts.hint.addEventListener('click', () => {

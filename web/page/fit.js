@@ -85,10 +85,21 @@ export function makeFit(box) {
 
 /* View: the page is the part of the window that is visible, so that an on-screen keyboard
    never covers the row being typed on; a page zoomed in by the player is left as it is. Any
-   change of the terminal's room, a CSS zoom among them, fits it again. */
+   change of the terminal's room, a CSS zoom among them, fits it again. On a touch screen, a view
+   much lower than the tallest it has been at its width is one an on-screen keyboard shortens: the
+   page is marked so (its style then puts the keypad aside) until the view is tall again. */
 export function followView(page, box, fit) {
   const view = window.visualViewport;
+  const keyboardHeight = 120; // the least an on-screen keyboard takes, more than a browser's bars
+  const touch = matchMedia('(pointer: coarse)');
+  const size = () => (view ? { width: view.width, height: view.height }
+    : { width: innerWidth, height: innerHeight });
+  let tallest = size();
   function follow() {
+    const { width, height } = size();
+    if (Math.abs(width - tallest.width) >= 1) tallest = { width, height };
+    else tallest.height = Math.max(tallest.height, height);
+    page.classList.toggle('keyboard', touch.matches && height <= tallest.height - keyboardHeight);
     if (view && view.scale < 1.01) {
       page.style.top = view.offsetTop + 'px';
       page.style.height = view.height + 'px';

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// Settings by link: the page's address names the settings its runs start with, and the coach
-// offers the link to the settings shown.
+// Settings by link: the page's address names the settings its runs start with, and follows the
+// settings the player makes; the coach offers the link to the settings shown.
 import { commands, largestCount } from './model.js';
 
 /* An address ending in #n=20&m=4&last=loses&first=computer (any of the four, in any order) names
@@ -37,4 +37,20 @@ export function commandsFor(wanted, shown) {
   if (differs('lastWins')) lines.push(wanted.lastWins ? commands.lastWins : commands.lastLoses);
   if (differs('userFirst')) lines.push(wanted.userFirst ? commands.userFirst : commands.computerFirst);
   return lines.map((line) => line + '\r');
+}
+
+// The address follows the settings the menu shows, in place (no entry in the history), so that a
+// reload, a bookmark or a copied address keeps them.
+export function keepInAddress(settings) {
+  const link = writeLink(settings);
+  if (location.hash === link) return;
+  try {
+    history.replaceState(history.state, '', link);
+  } catch {
+    // a page whose address may not change (a sandboxed frame's): its link still shows the settings
+  }
+}
+// A link opened on the page already open (pasted into its address): changed() is told.
+export function followAddress(changed) {
+  window.addEventListener('hashchange', changed);
 }

@@ -6,7 +6,7 @@ import { programNamed, startFirst } from './download.js';
 import { followView, fontFamily, makeFit } from './fit.js';
 import { handedOver, showTerminal } from './hooks.js';
 import { keepFocus, makeKeypad } from './keypad.js';
-import { readLink, refusal } from './link.js';
+import { followAddress, keepInAddress, readLink, refusal } from './link.js';
 import { loaderState, tellFailure, tellScriptFailure } from './loading.js';
 import { makeModel } from './model.js';
 import { groupDigits, makePile } from './pile.js';
@@ -49,12 +49,13 @@ function openTerminal() {
   let term;
   const fit = () => fitting.apply(term);
   const type = (keys) => term.input(keys);
-  makeKeypad(byId('keypad'), byId('keypad-switch'), type, fit);
+  const keypad = makeKeypad(byId('keypad'), byId('keypad-switch'), type, fit);
   term = new Terminal(Object.assign({ scrollback: 10000, fontFamily }, fitting.size()));
   showTerminal(term);
   const pty = openPty();
   term.loadAddon(pty.master);
   fitting.open(term);
+  keypad.attach(term.textarea);
   // Tab and Shift-Tab move the focus to the page's controls and back, as on any page; the game
   // reads a tab as a blank, so nothing is lost by not typing it.
   const plainTab = (event) => event.key === 'Tab' && !event.ctrlKey && !event.altKey && !event.metaKey;
@@ -72,14 +73,15 @@ function openViews(model, rules, terminal, start) {
     reviewHow: 'review-how', clear: 'clear-score', message: 'message', share: 'share', copy: 'copy-link',
     copied: 'copied', tryWin: 'try-win',
   };
-  const pile = makePile({ pile: byId('pile'), takes: byId('takes'), commands: byId('commands') }, terminal, model);
+  const rows = { pile: byId('pile'), takes: byId('takes'), commands: byId('commands'), pause: byId('pause') };
+  const pile = makePile(rows, terminal, model);
   const coachParts = Object.fromEntries(Object.entries(coachIds).map(([part, id]) => [part, byId(id)]));
   const marks = {
     hint: pile.hint, pictured: pile.pictured, number: groupDigits, play: (settings) => start().play(settings),
     focus: terminal.focus,
   };
   model.listen(makeCoach(coachParts, rules, marks));
-  keepFocus(['keypad', 'keypad-switch', 'pile', 'takes', 'commands', 'hint', 'how-switch', 'review',
+  keepFocus(['keypad', 'keypad-switch', 'pile', 'takes', 'commands', 'pause', 'hint', 'how-switch', 'review',
     'clear-score', 'try-win', 'copy-link'].map(byId));
   return pile;
 }
@@ -98,21 +100,23 @@ function play() {
   const feed = makeFeed(pty, later);
   takePastes(box, term, feed);
   const screen = makeScreen(pty.slave);
-  const link = readLink(location.hash);
-  if (link.refused.length > 0) {
-    screen.line(refusal(link.refused));
-    say(refusal(link.refused));
-  }
-  start = makeStart(model, terminal.type, link.wanted);
+  // What a link names that the page leaves out is told on the terminal, and to the transcript.
+  const read = (hash) => {
+    const link = readLink(hash);
+    if (link.refused.length > 0) [screen.line, say].forEach((tell) => { tell(refusal(link.refused)); });
+    return link.wanted;
+  };
+  start = makeStart(model, terminal.type, read(location.hash), keepInAddress);
+  followAddress(() => { start.want(read(location.hash)); });
   const input = makeInput(pty.slave, { waiting: model.waiting, answered: model.answered, read: say.answer }, later,
     feed);
   const program = makeProgram(programNamed(), handedOver());
   const lines = makeLines([model.line], later);
   const runs = makeRuns({ program, input, screen, lines, later, say, model, rules, start });
   // Ctrl-C and Ctrl-\ end the run as SIGINT and SIGQUIT end a program, with status 128 + the signal.
-  const signalNumbers = { SIGINT: 2, SIGQUIT: 3 };
+  const signals = { SIGINT: [2, 'Ctrl-C'], SIGQUIT: [3, 'Ctrl-\\'] };
   pty.slave.onSignal((signal) => {
-    if (signalNumbers[signal]) runs.interrupt(128 + signalNumbers[signal]);
+    if (signals[signal]) runs.interrupt(128 + signals[signal][0], signals[signal][1]);
   });
   runs.play();
 }

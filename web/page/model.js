@@ -22,6 +22,7 @@ export const patterns = {
   computerTookLast: /I just took the last coin/,
   wonLine: /What a great player you are! You won\./,
   lostLine: /You lost\. But we have played a good game!/,
+  pausePrompt: /(?:Enter|Press) c to continue\./, // after the computer's last take, and the player's
 };
 
 // The menu's commands, each a line: n and m ask for a count, from 1 to the largest the program reads.
@@ -81,6 +82,9 @@ function kindOf(line) {
   return patterns.menuEnd.test(line.trim()) ? 'menuEnd' : '';
 }
 
+// The pile the player takes from, and the game's rules.
+const position = (s) => ({ left: s.left, most: s.settings.most, lastWins: s.settings.lastWins });
+
 /* The model: the game's state, and what it tells its listeners, each an object with any of
    line(text, kind), every line the program wrote, first; menu(settings), a line of the menu;
    started(settings), a game begun; took(take, settings), a take made; result(won), the game's
@@ -92,14 +96,13 @@ export function makeModel() {
     phase: 'starting', settings: { coins: 0, most: 1, lastWins: true, userFirst: true }, start: 0, left: 0,
     userToMove: true, userTookLast: false, takes: [], serial: 0, ended: false,
   };
-  const turn = { asking: false, commanded: false }; // what the program waits for: a take, a command
+  // What the program waits for: a take, a command at its menu, any key at the pause after a game.
+  const turn = { asking: false, commanded: false, paused: false };
   const listeners = [];
   let lastLine = ''; // the last line the program wrote that was not blank
   const tell = (event, ...values) => {
     listeners.forEach((listener) => { if (listener[event]) listener[event](...values); });
   };
-  const position = () => (turn.asking ? { left: state.left, most: state.settings.most,
-    lastWins: state.settings.lastWins } : null);
 
   function line(text) {
     tell('line', text, kindOf(text));
@@ -119,12 +122,14 @@ export function makeModel() {
     turn.asking = state.phase === 'game' && patterns.takePrompt.test(prompt);
     const atMenuEnd = prompt === '' && patterns.menuEnd.test(lastLine);
     turn.commanded = state.phase === 'menu' && !state.ended && atMenuEnd;
-    tell('waiting', position());
+    turn.paused = state.phase === 'over' && !state.ended && patterns.pausePrompt.test(prompt);
+    tell('waiting', turn.asking ? position(state) : null);
   }
 
   function answered() {
     turn.asking = false;
     turn.commanded = false;
+    turn.paused = false;
     tell('answered');
   }
 
@@ -138,10 +143,10 @@ export function makeModel() {
     },
     // The settings the program showed last (null before it has shown any).
     settings() { return state.phase === 'starting' ? null : { ...state.settings }; },
-    // Whether the program waits for the player's take, or for a command at its menu.
+    // Whether the program waits for the player's take, for a command at its menu, or at the pause
+    // after a game.
     asking: () => turn.asking,
     atMenu: () => turn.commanded,
-    // Whether the game is over and the program waits at its pause.
-    atPause: () => state.phase === 'over' && !state.ended && !turn.asking,
+    atPause: () => turn.paused,
   };
 }

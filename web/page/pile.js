@@ -67,8 +67,12 @@ function fitText(text, width) {
   text.setAttribute('lengthAdjust', 'spacingAndGlyphs');
 }
 
-// Each coin's place in the room, the first at the bottom and the last, the top of the pile, at the end.
-function singlesLayout(count, room) {
+// Each coin's place in the room, the first at the bottom and the last, the top of the pile, at the
+// end; clear of the room's edges by the width of a hint's ring, so that the picture never cuts one.
+function singlesLayout(count, whole) {
+  const ring = 4;
+  const room = { x: whole.x + ring, y: whole.y + ring, width: Math.max(1, whole.width - 2 * ring),
+    height: Math.max(1, whole.height - 2 * ring) };
   let best = { size: 0, columns: 1 };
   for (let columns = 1; columns <= count; columns++) {
     const fits = Math.min(room.width / columns, room.height / Math.ceil(count / columns));
@@ -203,18 +207,17 @@ function makeTakes(game, turn, svg, takes, terminal) {
   const mostAsked = () => (turn.asking() ? Math.min(game.settings.most, game.left) : 0);
   const mostNow = () => (pressable() ? mostAsked() : 0);
 
-  // In a game, a button for each take the player may make, at most mostButtons, pressable
-  // only while the program asks; kept, but not pressable, while it goes on, so that the page
-  // keeps its layout from one take to the next.
+  // In a game, a button for each take the game allows, at most mostButtons, pressable only while
+  // the program asks and only for a take it may make then; each in its place for the whole game, so
+  // that no take moves under the finger and the page keeps its layout from one take to the next.
   function show() {
     const mostButtons = 10;
-    // A game's end keeps them, not pressable, until the menu's commands take their place.
-    takes.hidden = (game.phase !== 'game' && game.phase !== 'over') || game.ended;
-    const wanted = takes.hidden ? 0 : turn.asking() ? Math.min(mostAsked(), mostButtons) : takes.childElementCount;
+    takes.hidden = game.phase !== 'game' || game.ended;
+    const wanted = takes.hidden ? 0 : Math.min(game.settings.most, game.start, mostButtons);
     while (takes.childElementCount > wanted) takes.lastElementChild.remove();
     while (takes.childElementCount < wanted) takes.appendChild(takeButton(takes.childElementCount + 1));
     takes.querySelectorAll('button').forEach((button) => {
-      button.disabled = !pressable();
+      button.disabled = !pressable() || +button.dataset.take > mostAsked();
       button.classList.toggle('hinted', +button.dataset.take === turn.hinted);
     });
     svg.querySelectorAll('[data-take]').forEach((coin) => {
@@ -280,6 +283,19 @@ function commandButton(letter, label) {
   button.dataset.command = letter;
   button.textContent = label;
   return button;
+}
+
+// At the pause after a game, in the Take row's place, Continue: pressable while the program waits there.
+function makePause(game, turn, row, terminal) {
+  const button = row.querySelector('button');
+  const pressable = () => turn.paused() && !turn.stopped;
+  button.addEventListener('click', () => {
+    if (pressable()) typeLine(row, commands.continue, terminal, turn.answered);
+  });
+  return function show() {
+    row.hidden = game.phase !== 'over' || game.ended;
+    button.disabled = !pressable();
+  };
 }
 
 // The coins taken leave the pile towards the one who took them, each take after the one before;
@@ -362,13 +378,15 @@ function makePicture(svg, state, drawn) {
    each line and each wait; the terminal is where its actions type. */
 function makePile(parts, terminal, model) {
   const turn = {
-    asking: model.asking, commanded: model.atMenu, answered: model.answered, stopped: false, hinted: 0,
+    asking: model.asking, commanded: model.atMenu, paused: model.atPause, answered: model.answered,
+    stopped: false, hinted: 0,
   };
   const takes = makeTakes(model.state, turn, parts.pile, parts.takes, terminal);
-  const showCommands = makeCommands(model.state, turn, parts.commands, terminal);
+  const rows = [makeCommands(model.state, turn, parts.commands, terminal),
+    makePause(model.state, turn, parts.pause, terminal)];
   const show = () => {
     takes.show();
-    showCommands();
+    rows.forEach((showRow) => { showRow(); });
   };
   const picture = makePicture(parts.pile, model.state, show);
   model.listen({

@@ -30,26 +30,43 @@ export function makeProgram(named, first) {
 /* Start: every run starts with the settings the player had, those of the run before or, for the
    first, those the page's address names. The page types the menu's commands for them, a line at
    each prompt as the player would, from the run's first menu, unless the player has typed ahead.
-   play() starts a game with the settings given, the same way, from the pause after a game or from
-   the menu. It hears of each wait and answer from the model, after the pile and the coach. */
-export function makeStart(model, type, wanted) {
+   want() asks for settings while the page is open (a changed address): typed at once at the menu,
+   else at the menu that comes next. play() starts a game with the settings given, the same way,
+   from the pause after a game or from the menu. settled(settings) is told of the settings of each
+   menu that waits for the player, and of each game begun (its menu may not have waited, when
+   the player typed ahead). It hears of each wait and answer from the model, after the pile
+   and the coach. */
+export function makeStart(model, type, wanted, settled) {
   let next = wanted;
+  let asked = null; // the settings want() asked for, until a menu takes them
   let first = false; // the run has not yet waited for input
   let waiting = false; // the program waits for input now
   let lines = [];
+  function typeFor(settings) {
+    lines = commandsFor(settings, model.settings());
+    asked = null;
+  }
   model.listen({
     waiting() {
       waiting = true;
-      if (first && model.atMenu()) lines = commandsFor(next, model.settings());
+      if ((first || asked) && model.atMenu()) typeFor({ ...(first ? next : {}), ...asked });
       first = false;
       if (lines.length > 0) type(lines.shift());
+      else if (model.atMenu()) settled(model.settings());
     },
     answered() {
       first = false;
       waiting = false;
     },
+    started: settled,
   });
   return {
+    want(settings) {
+      asked = { ...asked, ...settings };
+      if (!waiting || !model.atMenu()) return;
+      typeFor(asked);
+      if (lines.length > 0) type('\x15' + lines.shift());
+    },
     // Whether it could: only while the program waits at its menu or at the pause after a game.
     play(settings) {
       if (!waiting || !(model.atMenu() || model.atPause())) return false;
@@ -105,12 +122,15 @@ function instantiated(module, calls) {
 }
 
 // The program's input and output for a run while current() holds; after, it reads nothing more
-// and what it writes is dropped.
-function callsFor(current, { input, screen, lines }) {
+// and what it writes is dropped. ended() is told when the program reads the end of input.
+function callsFor(current, { input, screen, lines }, ended) {
   return {
     readInput(room) {
       if (!current()) return new Promise(() => {});
-      return input.next(room, lines.flush());
+      return input.next(room, lines.flush()).then((read) => {
+        if (read.length === 0) ended();
+        return read;
+      });
     },
     // Resolves, when it returns a promise, once the program may write again.
     writeOutput(bytes) {
@@ -133,14 +153,29 @@ function ownLine({ screen, lines, later, say }) {
   };
 }
 
+// The page's line at a run's end: what ended it (how, a key; else, at status 0, the end of input
+// if the program read it, or the player's q) and its status.
+function endLine(status, how, byEnd) {
+  const words = how || (status === 0 ? (byEnd ? 'ended by Ctrl-D' : 'quit') : '');
+  return `[lastcoin ${words ? words + ', status' : 'ended with status'} ${status}; press Enter to play again]`;
+}
+
+// Calls then once a line that Enter ends is typed.
+function awaitEnter(input, then) {
+  input.next(Infinity).then((line) => {
+    if (line.length === 0 || line[line.length - 1] !== 10) awaitEnter(input, then);
+    else then();
+  });
+}
+
 // The page's "Loading lastcoin..." goes once the first program has come, or failed to.
 function loaded() {
   const loading = document.getElementById('loading');
   if (loading) loading.remove();
 }
 
-/* Runs: one run of the program at a time on the terminal; when it ends, the page says so with
-   its exit status, tells the model, and Enter starts a fresh one. parts: the program, the input,
+/* Runs: one run of the program at a time on the terminal; when it ends, the page says what ended
+   it and its exit status, tells the model, and Enter starts a fresh one. parts: the program, the input,
    the screen, the lines, later (the pace), say (the transcript), the model, the rules the coach
    asks, and the start. */
 export function makeRuns(parts) {
@@ -150,14 +185,16 @@ export function makeRuns(parts) {
   let run = 0; // the run now on the terminal; 0 between runs
   let runs = 0;
   let loadAgain = false; // the program failed as in a load caught by an update, which a load mends
+  let byEnd = false; // the run's program has read the end of input
   function play() {
     const self = (run = ++runs);
+    byEnd = false;
     start.began();
     screen.reset();
     // A run ended by Ctrl-C while it loaded or waited gets no more input and shows nothing.
     const current = () => run === self;
     program.load()
-      .then((module) => instantiated(module, callsFor(current, parts)))
+      .then((module) => instantiated(module, callsFor(current, parts, () => { byEnd = true; })))
       .then((instance) => {
         if (!current()) return undefined;
         loaded();
@@ -175,30 +212,23 @@ export function makeRuns(parts) {
     sayOwn('lastcoin could not run: ' + (policyBlocked(error) || error.message), (told) => console.error(told));
     finish(1);
   }
-  function finish(status) {
+  function finish(status, how) {
     run = 0;
     start.ended();
     rules.use(null);
     input.abandon();
     later(model.ended);
-    sayOwn('[lastcoin ended with status ' + status + '; press Enter to play again]');
-    awaitEnter();
+    sayOwn(endLine(status, how, byEnd));
+    awaitEnter(input, () => (loadAgain ? location.reload() : play()));
   }
-  function awaitEnter() {
-    input.next(Infinity).then((line) => {
-      if (line.length === 0 || line[line.length - 1] !== 10) awaitEnter();
-      else if (loadAgain) location.reload();
-      else play();
-    });
-  }
-  // Ends the run as a signal ends a program, with the status given.
-  function interrupt(status) {
+  // Ends the run as a signal ends a program, with the status given, by the key named.
+  function interrupt(status, key) {
     if (run === 0) return;
     run = 0;
     program.cancel();
     input.discard();
     screen.echoed(); // the terminal shows ^C or ^\, once this event is over
-    setTimeout(() => { finish(status); }, 0);
+    setTimeout(() => { finish(status, 'stopped by ' + key); }, 0);
   }
   return { play, interrupt };
 }

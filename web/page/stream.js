@@ -45,6 +45,14 @@ export function makeLines(listeners, later) {
   return { hear, flush };
 }
 
+// At most room bytes of the oldest line typed, or null for the end of input.
+function takeFrom(typed, room) {
+  const head = typed[0];
+  if (head === null || head.length <= room) typed.shift();
+  else typed[0] = head.subarray(room);
+  return head && head.subarray(0, room);
+}
+
 /* Input: lines typed and not yet read, in order; null stands for an end of input. The
    program's waiting for one, its coming and what the program reads of it are told to the
    listener's waiting, answered and read. */
@@ -74,10 +82,7 @@ export function makeInput(slave, listener, later, feed) {
           waiting = serve;
           return;
         }
-        const head = typed[0];
-        if (head === null || head.length <= room) typed.shift();
-        else typed[0] = head.subarray(room);
-        const read = head === null ? new Uint8Array(0) : head.subarray(0, room);
+        const read = takeFrom(typed, room) || new Uint8Array(0);
         typedBytes -= read.length;
         feed.pump();
         // What the program reads, told once what it wrote before shows.

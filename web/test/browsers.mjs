@@ -119,8 +119,11 @@ export function serve(folder, { asHosts = false, latency = 0, vary = '', redirec
   });
 }
 
-// The page's own line once a run has ended.
-export const ended = (status) => `[lastcoin ended with status ${status}; press Enter to play again]`;
+// The page's own line once a run has ended: what ended it, in words (a signal's key is known by its
+// status), and the status.
+export function ended(status, how = { 130: 'stopped by Ctrl-C', 131: 'stopped by Ctrl-\\' }[status]) {
+  return `[lastcoin ${how ? how + ', status' : 'ended with status'} ${status}; press Enter to play again]`;
+}
 
 const sha256 = (data) => crypto.createHash('sha256').update(data).digest('hex');
 const integrity = (data) => `sha256-${crypto.createHash('sha256').update(data).digest('base64')}`;

@@ -10,7 +10,7 @@ import { createRequire } from 'node:module';
 import puppeteer from 'puppeteer-core';
 import { browserOptions, freshPage, screenRows, serve } from './browsers.mjs';
 import {
-  holdFlights, menuScreen, openAtMenu, patience, shownTranscript, typeKeys, waitForScreen,
+  holdFlights, openAtMenu, patience, shownTranscript, typeKeys,
 } from './dialogue.mjs';
 import { winningTake } from './game.mjs';
 import { readLink } from '../page/link.js';
@@ -135,8 +135,9 @@ for (const [name, options] of Object.entries(browserOptions())) {
       for (let i = 0; i < 4; i++) await page.keyboard.press('Tab');
       await page.keyboard.up('Shift');
       assert.equal(await focused(), 'terminal');
-      assert.equal(await shown(page, '#advice'), 'Tip: tap or click a ringed coin to take it and the coins above' +
-        ' it, or press a Take button.', 'the first take of the visit tells of the coins');
+      assert.equal(await shown(page, '#advice'), 'Tip: tap or click a ringed coin to take it and the coins' +
+        ' above it, or press the number of coins to take under the picture.',
+      'the first take of the visit tells of the coins, and of the Take buttons as they read');
       await page.click('#hint');
       assert.equal(await shown(page, '#advice'),
         'Take 3: it leaves 4, a multiple of 4, from which every take loses. Then answer each take of the' +
@@ -180,8 +181,9 @@ for (const [name, options] of Object.entries(browserOptions())) {
       assert.deepEqual(hints.map(({ advice }) => advice), told);
       assert.ok(hints.some(({ left, take }) => left - take === 1), 'the last hint leaves the computer one coin');
       await page.waitForFunction(() => !document.getElementById('review').hidden, { timeout: patience });
-      assert.ok((await shown(page, '#strategy')).startsWith('With at most 3 a turn and the last coin losing,' +
-        ' the player to move loses from one more than the multiples of 4: '));
+      assert.ok((await shown(page, '#strategy')).startsWith('Leave the computer one more than a multiple of' +
+        ' 4 coins after each of your takes. With at most 3 a turn and the last coin losing, the player to move' +
+        ' loses from one more than the multiples of 4: '));
       await done();
     });
 
@@ -218,30 +220,34 @@ for (const [name, options] of Object.entries(browserOptions())) {
           && said[1] === expected[1];
       }, { timeout: patience }, [strategy, start]);
       await page.click('#how-switch');
-      assert.deepEqual(await how(), ['With at most 3 a turn and the last coin winning, the player to move loses' +
-        ' from the multiples of 4: take what leaves one of them, every turn. Whatever one player takes, the' +
-        ' other takes 4 minus it, back to one of them. To start from a winning position, choose at the menu a' +
-        ' pile (n) that is not a multiple of 4 and u to move first, or one that is and c to let the computer' +
-        ' move first.',
+      assert.deepEqual(await how(), ['Leave the computer a multiple of 4 coins after each of your takes. With' +
+        ' at most 3 a turn and the last coin winning, the player to move loses from the multiples of 4: take' +
+        ' what leaves one of them, every turn. Whatever one player takes, the other takes 4 minus it, back to' +
+        ' one of them. To start from a winning position, choose at the menu a pile (n) that is not a multiple of' +
+        ' 4 and u to move first, or one that is and c to let the computer move first.',
       'Now: 12 coins, you first, from a multiple of 4: against this computer this game is lost. Press c, or' +
         ' choose another pile with n.']);
       assert.equal(await page.$eval('#how-switch', (button) => button.getAttribute('aria-expanded')), 'true');
       await typeKeys(page, 'm\r4\r');
-      await howSays('With at most 4 a turn and the last coin winning, the player to move loses from the' +
-        ' multiples of 5:', 'Now: 12 coins, you first: take 2 first, and you win.');
+      await howSays('Leave the computer a multiple of 5 coins after each of your takes. With at most 4 a turn' +
+        ' and the last coin winning, the player to move loses from the multiples of 5:',
+      'Now: 12 coins, you first: take 2 first, and you win.');
       await typeKeys(page, 'l\rc\r');
-      await howSays('With at most 4 a turn and the last coin losing, the player to move loses from one more than' +
-        ' the multiples of 5:', 'Now: 12 coins, the computer first, from a pile that is not one more than a' +
-        ' multiple of 5: against this computer this game is lost. Press u, or choose another pile with n.');
+      await howSays('Leave the computer one more than a multiple of 5 coins after each of your takes. With at' +
+        ' most 4 a turn and the last coin losing, the player to move loses from one more than the multiples of 5:',
+      'Now: 12 coins, the computer first, from a pile that is not one more than a multiple of 5: against this' +
+        ' computer this game is lost. Press u, or choose another pile with n.');
       await page.click('#how-switch');
       assert.equal(await how(), false);
       await done();
     });
 
-    // One coin, the player first: taking it wins, or under the last coin losing, loses.
+    // One coin, the player first: taking it wins, or under the last coin losing, loses. The address
+    // follows the settings made, so that a reload keeps them too.
     for (const [rule, keys, score] of [['won', 'n\r1\rp\r', 'You 1 · Computer 0'],
       ['lost', 'n\r1\rl\rp\r', 'You 0 · Computer 1']]) {
-      test(`the score is a status, kept across a reload, and cleared by its control: a game ${rule}`, async () => {
+      test(`the score is a status, kept across a reload, and cleared by its control: a game ${rule}; the` +
+        ' settings kept by the address', async () => {
         const { page, done } = await open();
         assert.equal(await page.$eval('#score', (each) => each.getAttribute('role')), 'status');
         assert.ok(await page.$eval('#clear-score', (button) => button.disabled));
@@ -251,8 +257,14 @@ for (const [name, options] of Object.entries(browserOptions())) {
         await page.waitForFunction((said) => document.getElementById('score').textContent === said,
           { timeout: patience }, score);
         assert.ok(await page.$eval('#clear-score', (button) => !button.disabled), 'Clear can be pressed');
+        const last = rule === 'won' ? 'wins' : 'loses';
+        assert.equal(await page.evaluate(() => location.hash), `#n=1&m=3&last=${last}&first=you`);
+        const historyLength = await page.evaluate(() => history.length);
         await page.reload();
-        await waitForScreen(page, menuScreen());
+        const name = `1 coin; take 1 to 3 a turn; whoever takes the last coin ${last}; you move first`;
+        await page.waitForFunction((said) => document.getElementById('pile').getAttribute('aria-label') === said
+          && document.querySelector('#commands button:enabled'), { timeout: patience }, name);
+        assert.equal(await page.evaluate(() => history.length), historyLength, 'no entry added to the history');
         assert.equal(await shown(page, '#score'), score);
         await page.click('#clear-score');
         assert.equal(await shown(page, '#score'), 'You 0 · Computer 0');
@@ -358,6 +370,48 @@ for (const [name, options] of Object.entries(browserOptions())) {
       await pileSays(page, changed);
       await done();
       assert.deepEqual(problems, []);
+    });
+
+    // A link pasted into the address of the page already open: at the menu its settings are typed at
+    // once; during a game, at the menu after it.
+    test('an address changed on the open page sets the menu, at once or at the menu after the game',
+      async () => {
+      const { page, done } = await open();
+      await page.evaluate(() => { location.hash = '#n=20&m=4&last=loses&first=computer'; });
+      await pileSays(page, '20 coins; take 1 to 4 a turn; whoever takes the last coin loses; the computer moves' +
+        ' first');
+      await typeKeys(page, 'n\r1\rw\ru\rp\r');
+      await nextTake(page, -1);
+      await page.evaluate(() => { location.hash = '#n=9'; });
+      await typeKeys(page, '1\r');
+      await page.waitForSelector('#continue:enabled', { timeout: patience });
+      assert.ok(await page.$eval('#commands', (row) => row.hidden), 'the game\'s end is left as it is');
+      await page.click('#continue');
+      await pileSays(page, '9 coins; take 1 to 4 a turn; whoever takes the last coin wins; you move first');
+      assert.equal(await page.evaluate(() => location.hash), '#n=9&m=4&last=wins&first=you');
+      await done();
+    });
+
+    // One coin for the player at the last: the computer, from 2 under the last coin losing, leaves it.
+    test('the Take row keeps its buttons in place as takes become illegal, and Continue ends the pause',
+      async () => {
+      const { page, done } = await open();
+      await typeKeys(page, 'n\r3\rl\rp\r');
+      await nextTake(page, -1);
+      const row = () => page.$$eval('#takes button', (buttons) => buttons.map((button) => [button.dataset.take,
+        button.disabled]));
+      assert.deepEqual(await row(), [['1', false], ['2', false], ['3', false]]);
+      await typeKeys(page, '1\r');
+      assert.equal(await nextTake(page, 3), 1);
+      assert.deepEqual(await row(), [['1', false], ['2', true], ['3', true]]);
+      await page.click('#takes button[data-take="1"]');
+      await page.waitForSelector('#continue:enabled', { timeout: patience });
+      assert.ok(await page.$eval('#takes', (takes) => takes.hidden), 'Continue in the Take row\'s place');
+      await page.click('#continue');
+      await page.waitForSelector('#commands button:enabled', { timeout: patience });
+      const transcript = await shownTranscript(page);
+      assert.ok(transcript.includes('Press c to continue. c'), transcript.slice(-30).join('\n'));
+      await done();
     });
 
     // Copy says "Copied." once the link is on the clipboard (read back here, where the browser lets

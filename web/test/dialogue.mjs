@@ -6,7 +6,7 @@
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { ended, freshPage, screenRows } from './browsers.mjs';
-import { gameAfter } from './game.mjs';
+import { gameAfter, terminalInput } from './game.mjs';
 
 const nativeProgram = process.env.LASTCOIN_NATIVE;
 const recorder = process.env.LASTCOIN_TRANSCRIPT;
@@ -18,11 +18,15 @@ assert.ok(nativeProgram && recorder,
 export const patience = 60000;
 export { ended };
 
-// The native program on a pseudo-terminal, given the same steps.
+// The native program on a pseudo-terminal, given the same steps; and how the page says its run
+// ended: at status 0, by Ctrl-D where the last step ends the input (the program waits before every
+// step, so it reads that end), else by q.
 export function onLinuxTerminal(steps, options = []) {
   const stepArgs = steps.flatMap((step) => (step.ahead ? ['--ahead', step.keys] : [step.keys]));
   const args = [...options, nativeProgram, ...stepArgs];
-  return JSON.parse(execFileSync(recorder, args, { encoding: 'utf8', maxBuffer: 2 ** 26 }));
+  const native = JSON.parse(execFileSync(recorder, args, { encoding: 'utf8', maxBuffer: 2 ** 26 }));
+  const byEnd = steps.length > 0 && terminalInput(steps[steps.length - 1].keys).end === 'input';
+  return { ...native, endedBy: native.status === 0 ? (byEnd ? 'ended by Ctrl-D' : 'quit') : undefined };
 }
 
 // What the page's transcript holds after the steps, each a line typed at a prompt: every line the
@@ -41,7 +45,7 @@ export function transcriptOf(steps) {
     else if (answer.trim()) lines.push(spoken(answer));
     return lines;
   });
-  return [...said.filter((line) => line !== ''), ended(native.status)];
+  return [...said.filter((line) => line !== ''), ended(native.status, native.endedBy)];
 }
 
 export function shownTranscript(page) {
@@ -51,7 +55,7 @@ export function shownTranscript(page) {
 // What the page shows once the run has ended: the run's screen, then the page's own line.
 export function endedScreen(native) {
   const [row, col] = native.cursor;
-  return [...native.final.slice(0, col > 0 ? row + 1 : row), ended(native.status)];
+  return [...native.final.slice(0, col > 0 ? row + 1 : row), ended(native.status, native.endedBy)];
 }
 
 // Reads until what is read is what is expected, or the patience runs out.
@@ -252,7 +256,8 @@ export function pastedOnLinuxTerminal(steps) {
     return before;
   });
   const { rows, cursor } = render(text);
-  return { snapshots, final: rows, cursor, status: native.status, written: native.written };
+  const { status, endedBy, written } = native;
+  return { snapshots, final: rows, cursor, status, endedBy, written };
 }
 
 // 250 answers drawn from a fixed seed, valid and not, each ended by Enter or a space.

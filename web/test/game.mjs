@@ -22,7 +22,7 @@ export function winningTake(left, most, lastWins) {
 // What Linux's line editing gives the program for the keys: each line once Enter ends it, kept to
 // 4,095 characters; Backspace and Ctrl-U edit the line; Ctrl-D gives the line so far, or the end
 // of input on an empty line; Ctrl-C and Ctrl-\ end the program, and what is not yet read with it.
-function terminalInput(keys) {
+export function terminalInput(keys) {
   let text = '';
   let line = '';
   for (const key of keys) {

@@ -25,6 +25,9 @@ const phones = {
   'landscape 844×390': { width: 844, height: 390 },
   'landscape 740×360': { width: 740, height: 360 },
 };
+// Small phones, their browsers' bars shown, and one held sideways.
+const shortViews = [{ width: 375, height: 553 }, { width: 360, height: 540 }, { width: 320, height: 540 },
+  { width: 540, height: 320 }];
 const userAgent = 'Mozilla/5.0 (Linux; Android 14; Pixel 8) AppleWebKit/537.36 (KHTML, like Gecko) ' +
   'Chrome/156.0.0.0 Mobile Safari/537.36';
 const keypadNames = [...'0123456789-nmwlcupq', 'Backspace', 'Enter', 'Ctrl-D', 'Ctrl-C'];
@@ -84,6 +87,42 @@ async function fitsSoon(page, device) {
       if (Date.now() > deadline) throw error;
       await new Promise((resolve) => setTimeout(resolve, 50));
     }
+  }
+}
+
+// What a view shows of the terminal: its rows whole on the screen and on top (no part of the page
+// over them), whether the row typed on is one of them, and every control (button, link, summary)
+// that reaches past the view's edges.
+function shownOfTerminal(page) {
+  return page.evaluate(() => {
+    const onTop = (row) => {
+      const box = row.getBoundingClientRect();
+      const inView = box.top >= 0 && box.bottom <= innerHeight && box.height > 0;
+      const middle = document.elementFromPoint(box.left + 4, (box.top + box.bottom) / 2);
+      return inView && middle !== null && document.getElementById('terminal').contains(middle);
+    };
+    const rows = [...document.querySelectorAll('.xterm-rows > div')];
+    // A closed review's controls are laid out in Firefox, though not shown.
+    const past = [...document.querySelectorAll('button, a, summary')].filter((control) => {
+      const box = control.getBoundingClientRect();
+      const edges = box.left < 0 || box.right > innerWidth || box.top < 0 || box.bottom > innerHeight;
+      return control.checkVisibility() && box.width > 0 && edges;
+    }).map((control) => control.id || control.textContent);
+    return { rows: rows.filter(onTop).length, typedOn: onTop(rows[window.term.buffer.active.cursorY]), past };
+  });
+}
+
+// At the menu, at a take and at the pause after a game (2 coins taken at once): at least the rows
+// given, the typed row among them.
+async function rowsAtEachPrompt(page, least) {
+  const prompts = [['', '#commands button:enabled'], ['n\r2\rp\r', '#takes button:enabled'],
+    ['2\r', '#continue:enabled']];
+  for (const [keys, control] of prompts) {
+    await page.evaluate((text) => window.term.input(text), keys);
+    await page.waitForSelector(control, { timeout: patience });
+    const shown = await shownOfTerminal(page);
+    assert.ok(shown.rows >= least && shown.typedOn, `${JSON.stringify(keys)}: ${JSON.stringify(shown)}`);
+    assert.deepEqual(shown.past, [], `${JSON.stringify(keys)}: controls past the view's edge`);
   }
 }
 
@@ -166,6 +205,44 @@ function layoutTests(name, device, open, press) {
   });
 }
 
+// Every control within the view's width at 320, 360 and 390 px: in an open review, its How to win
+// whole in the box that scrolls; then How to win's own; and the Hint's rings inside the picture.
+function reachTests(open, press) {
+  for (const width of [320, 360, 390]) {
+    test(`${width} px: the review's and How to win's controls in reach, the Hint's rings in the picture`,
+      async () => {
+      const { page, done } = await open({ width, height: 740 });
+      await page.evaluate(() => window.term.input('n\r3\rp\r'));
+      await page.waitForSelector('#takes button:enabled', { timeout: patience });
+      await press(page, '#hint');
+      const rings = await page.$$eval('#pile .coin.hinted', (coins) => coins.map((coin) => {
+        const [, , right, bottom] = coin.ownerSVGElement.getAttribute('viewBox').split(' ').map(Number);
+        const [x, y, rx, ry] = ['cx', 'cy', 'rx', 'ry'].map((name) => +coin.getAttribute(name));
+        return { left: x - rx, top: y - ry, right: right - x - rx, bottom: bottom - y - ry };
+      }));
+      // A ring is 2 px of outline round a stroke of 3.
+      const inside = rings.every((ring) => Object.values(ring).every((room) => room >= 3.5));
+      assert.ok(rings.length > 0 && inside, JSON.stringify(rings));
+      await page.evaluate(() => window.term.input('2\r'));
+      await page.waitForSelector('#review:not([hidden])', { timeout: patience });
+      await press(page, '#review-summary');
+      const whole = await page.evaluate(() => {
+        const box = document.getElementById('message').getBoundingClientRect();
+        const how = document.getElementById('review-how').getBoundingClientRect();
+        return how.top >= box.top && how.bottom <= box.bottom && how.left >= box.left && how.right <= box.right;
+      });
+      assert.ok(whole, 'How to win, with these settings, whole in the box');
+      await press(page, '#review-how');
+      const past = await page.$$eval('#coach button, #coach a, #coach summary', (controls) => controls
+        .filter((control) => control.checkVisibility() && control.getClientRects().length > 0)
+        .filter((control) => [...control.getClientRects()].some((box) => box.left < 0 || box.right > innerWidth))
+        .map((control) => control.id || control.textContent));
+      assert.deepEqual(past, []);
+      await done();
+    });
+  }
+}
+
 describe('chromium as a phone', () => {
   let browser;
   let server;
@@ -206,8 +283,8 @@ describe('chromium as a phone', () => {
       await done();
     });
 
-    test(`${name}: a whole game by taps on Take buttons, each in view and at least 44 px, the typed row` +
-      ' above them', async () => {
+    test(`${name}: a whole game by taps on Take buttons, each in view and at least 44 px, clear of the typed` +
+      ' row', async () => {
       const { page, done } = await open(device);
       const { steps, taken } = takeGames['twelve coins, a take of each size'];
       const tap = pressing('tap');
@@ -218,8 +295,9 @@ describe('chromium as a phone', () => {
         for (const key of facts.takes) {
           assert.ok(shortSide(key) >= 44, `${key.name} ${JSON.stringify(key)}`);
           const fits = key.left >= 0 && key.right <= device.width;
-          const between = key.top >= facts.cursorRow.bottom && key.bottom <= facts.keypad.top;
-          assert.ok(fits && between, `${key.name} ${JSON.stringify(key)}`);
+          // Under the typed row, or beside the terminal (a small phone held sideways), and above the keypad.
+          const clear = key.top >= facts.cursorRow.bottom || key.left >= facts.screen.right;
+          assert.ok(fits && clear && key.bottom <= facts.keypad.top, `${key.name} ${JSON.stringify(key)}`);
         }
         await tap(p, selector);
       });
@@ -236,6 +314,49 @@ describe('chromium as a phone', () => {
       await done();
     });
   }
+
+  reachTests(open, (page, selector) => page.tap(selector));
+
+  for (const device of shortViews) {
+    test(`${device.width}×${device.height}: eight rows or more, the typed row among them, at the menu, a take` +
+      ' and the pause, and every control in the view', async () => {
+      const { page, done } = await open(device);
+      await rowsAtEachPrompt(page, 8);
+      await done();
+    });
+  }
+
+  test('the phone\'s own keyboard: the terminal asks for none while the keypad shows; when one opens the' +
+    ' keypad steps aside, six rows or more stay with the typed row, and when it closes all is as it was',
+  async () => {
+    const device = { width: 360, height: 740 };
+    const { page, done } = await open(device);
+    const inputMode = () => page.$eval('.xterm-helper-textarea', (input) => input.getAttribute('inputmode'));
+    assert.equal(await inputMode(), 'none');
+    const keypadShown = () => page.$eval('#keypad', (pad) => pad.getClientRects().length > 0);
+    const rows = await page.evaluate(() => window.term.rows);
+    await page.evaluate(() => window.term.focus());
+    await page.emulate(asPhone({ width: 360, height: 400 }));
+    await page.waitForFunction(() => document.getElementById('keypad').getClientRects().length === 0,
+      { timeout: patience });
+    await page.keyboard.type('p\r');
+    await page.waitForSelector('#takes button:enabled', { timeout: patience });
+    await page.keyboard.type('1');
+    const shown = await shownOfTerminal(page);
+    assert.ok(shown.rows >= 6 && shown.typedOn, JSON.stringify(shown));
+    assert.match(await page.evaluate(() => {
+      const buffer = window.term.buffer.active;
+      return buffer.getLine(buffer.baseY + buffer.cursorY).translateToString(true);
+    }), /take\?1$/);
+    await page.keyboard.type('\r');
+    await page.emulate(asPhone(device));
+    await page.waitForFunction((wanted) => window.term.rows === wanted, { timeout: patience }, rows);
+    assert.ok(await keypadShown(), 'the keypad is back');
+    // Hidden by its switch, the keypad leaves the terminal to the phone's keyboard.
+    await page.tap('#keypad-switch');
+    assert.equal(await inputMode(), null);
+    await done();
+  });
 
   test('turning the phone and a soft keyboard opening re-fit the terminal', async () => {
     const { page, done } = await open(phones['portrait 390×844']);
@@ -294,5 +415,17 @@ describe('firefox at the sizes of phones', () => {
   const open = (device) => openAtMenu(browser, server.origin + '/', (page) => page.setViewport(device));
   for (const [name, device] of Object.entries(phones)) {
     layoutTests(name, device, open, (page, selector) => page.click(selector));
+  }
+  reachTests(open, (page, selector) => page.click(selector));
+  for (const device of shortViews) {
+    test(`${device.width}×${device.height}, with the keypad and without: eight rows or more, the typed row` +
+      ' among them, at the menu, a take and the pause, and every control in the view', async () => {
+      for (const withKeypad of [false, true]) {
+        const { page, done } = await open(device);
+        if (withKeypad) await page.click('#keypad-switch');
+        await rowsAtEachPrompt(page, 8);
+        await done();
+      }
+    });
   }
 });

@@ -135,7 +135,8 @@ describe('webkit', () => {
     await clickOn(page, '#how-switch');
     const strategy = await waitUntil(() => !document.getElementById('how').hidden
       && document.getElementById('strategy').textContent);
-    assert.match(strategy, /^With at most 3 a turn and the last coin winning, the player to move loses from the/);
+    assert.ok(strategy.startsWith('Leave the computer a multiple of 4 coins after each of your takes. With at' +
+      ' most 3 a turn and the last coin winning, the player to move loses from the'), strategy);
     await clickOn(page, '#how-switch');
     await typeKeys(page, 'n\r2147483646\rm\r1000000000\rl\rp\r');
     await waitUntil(() => !document.getElementById('hint').disabled);
