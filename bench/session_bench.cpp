@@ -5,18 +5,31 @@
 
 #include <benchmark/benchmark.h>
 
-#include <iostream>
-#include <sstream>
-#include <streambuf>
+#include <algorithm>
+#include <cstring>
 #include <string>
 
 using namespace lastcoin;
 
 namespace {
 
-struct NullBuffer : std::streambuf {
-    int overflow(int ch) override { return ch; }
-    std::streamsize xsputn(const char*, std::streamsize n) override { return n; }
+// The script as standard input, read as the program reads a pipe, and the output thrown away.
+class ScriptStreams final : public Streams {
+public:
+    explicit ScriptStreams(const std::string& script) : text(script) {}
+    long read(char* buffer, size_t size) override
+    {
+        const size_t count = std::min(size, text.size() - at);
+        std::memcpy(buffer, text.data() + at, count);
+        at += count;
+        return static_cast<long>(count);
+    }
+    bool write(const char*, size_t) override { return true; }
+    void complain(const std::string&) override {}
+
+private:
+    const std::string& text;
+    size_t at = 0;
 };
 
 // A game of the given number of turns, each taking one coin, the user moving first.
@@ -30,16 +43,11 @@ std::string forcedGame(int turns)
 
 void session(benchmark::State& state, const std::string& input)
 {
-    NullBuffer null;
-    std::streambuf* oldOut = std::cout.rdbuf(&null);
     for (auto _ : state) {
         restoreDefaultSettings();
-        std::istringstream in(input);
-        std::streambuf* oldIn = std::cin.rdbuf(in.rdbuf());
-        benchmark::DoNotOptimize(runCommandLoop());
-        std::cin.rdbuf(oldIn);
+        ScriptStreams streams(input);
+        benchmark::DoNotOptimize(runCommandLoop(streams));
     }
-    std::cout.rdbuf(oldOut);
     state.SetItemsProcessed(state.iterations() * static_cast<long>(input.size()));
 }
 

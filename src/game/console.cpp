@@ -1,30 +1,94 @@
 // SPDX-License-Identifier: MIT
 #include "game/console.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <climits>
 #include <cstdio>
-#include <iostream>
-#include <string>
-#include <system_error>
-// write(2) where the system has it; the C stream where it has not (MSVC's runtime).
+#include <cstring>
+// read(2) and write(2) where the system has them; the C streams where it has not (MSVC's runtime).
 #if __has_include(<unistd.h>)
 #include <unistd.h>
-#define LASTCOIN_HAS_WRITE 1
+#define LASTCOIN_HAS_UNISTD 1
 #endif
 
 namespace lastcoin {
 
+Output out;
+
 namespace {
 
-using Traits = std::char_traits<char>;
+#ifdef LASTCOIN_HAS_UNISTD
+// All of it in one write, unless the system takes less or a signal interrupts it.
+bool writeAll(int fd, const char* text, size_t count)
+{
+    while (count > 0) {
+        // count is at most a buffer's size, which Windows' write takes as an unsigned int.
+        const auto written = ::write(fd, text, static_cast<unsigned>(count));
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return false;
+        text += written;
+        count -= static_cast<size_t>(written);
+    }
+    return true;
+}
+
+class SystemStreams final : public Streams {
+public:
+    long read(char* buffer, size_t size) override
+    {
+        for (;;) {
+            const auto got = ::read(0, buffer, static_cast<unsigned>(size));
+            if (got >= 0 || errno != EINTR)
+                return static_cast<long>(got);
+        }
+    }
+    bool write(const char* text, size_t size) override { return writeAll(1, text, size); }
+    void complain(const std::string& line) override { writeAll(2, line.data(), line.size()); }
+};
+#else
+// A byte at a time, as the C stream has it: a read never waits for more than the terminal has given.
+class SystemStreams final : public Streams {
+public:
+    long read(char* buffer, size_t) override
+    {
+        const int ch = std::getc(stdin);
+        if (ch == EOF)
+            return std::ferror(stdin) != 0 ? -1 : 0;
+        buffer[0] = static_cast<char>(ch);
+        return 1;
+    }
+    bool write(const char* text, size_t size) override
+    {
+        return std::fwrite(text, 1, size, stdout) == size && std::fflush(stdout) == 0;
+    }
+    void complain(const std::string& line) override
+    {
+        std::fputs(line.c_str(), stderr);
+        std::fflush(stderr);
+    }
+};
+#endif
+
+constexpr int endOfInput = -1;
 
 // How the session stands. The input may run dry, or a read fail, in the middle of a number that
 // still counts, so the session ends only at the next read: that read gives nothing and stops it.
 struct Standing {
+    Streams* streams = nullptr;
     SessionEnd end = SessionEnd::NotYet; // why it must end, once it must; a failure outranks the end of input
-    std::error_code reason;              // the system's reason for a failed read or write
+    int reason = 0;                      // errno of a failed read or write
     bool stopped = false;                // a read gave nothing: the dialogue unwinds to the command loop
+    bool outputBroken = false;           // a write failed: nothing more is written
+    bool inputDone = false;              // a read gave nothing: none is made again
+    char held[4096];                     // output not yet written
+    size_t heldCount = 0;
+    char input[4096]; // input read and not yet taken
+    size_t inputAt = 0;
+    size_t inputCount = 0;
 };
 Standing standing;
 
@@ -35,7 +99,7 @@ void inputRanDry()
 }
 
 // The first failure is the one reported.
-void failed(SessionEnd why, std::error_code code)
+void failed(SessionEnd why, int code)
 {
     if (standing.end == SessionEnd::NotYet || standing.end == SessionEnd::InputEnded) {
         standing.end = why;
@@ -49,63 +113,58 @@ void stop()
     standing.stopped = true;
 }
 
-std::error_code lastError()
+void flushOutput()
 {
-    return {errno, std::generic_category()};
-}
-
-// The write that failed set errno, and a failed stream writes nothing more that could change it.
-void checkOutput()
-{
-    if (!std::cout.flush())
-        failed(SessionEnd::WriteFailed, lastError());
-}
-
-// libstdc++'s file buffer throws when a read fails (a closed or hung-up input, a directory, a
-// reset socket), and its thrown reason is kept. libc++'s (macOS, the BSDs, the web build) and
-// the Windows runtime's read through the C stream instead, which gives the end of input and
-// leaves the failure in its error flag and errno: inputFailed finds it there.
-template <typename Step>
-int guarded(Step step)
-{
-    try {
-        return step();
-    } catch (const std::system_error& e) {
-        failed(SessionEnd::ReadFailed, e.code());
-    } catch (...) {
-        // Any other stream buffer may throw anything; errno then holds the best reason there is.
-        failed(SessionEnd::ReadFailed, lastError());
+    const size_t count = standing.heldCount;
+    standing.heldCount = 0;
+    if (count == 0 || standing.outputBroken)
+        return;
+    if (!standing.streams->write(standing.held, count)) {
+        standing.outputBroken = true;
+        failed(SessionEnd::WriteFailed, errno);
     }
-    return Traits::eof();
 }
 
-// Called when a read found no byte, so errno is still the failed read's.
-void inputFailed()
+void put(const char* text, size_t size)
 {
-    if (std::ferror(stdin) != 0)
-        failed(SessionEnd::ReadFailed, lastError());
+    while (size > 0) {
+        if (standing.heldCount == sizeof standing.held)
+            flushOutput();
+        const size_t taken = std::min(size, sizeof standing.held - standing.heldCount);
+        std::memcpy(standing.held + standing.heldCount, text, taken);
+        standing.heldCount += taken;
+        text += taken;
+        size -= taken;
+    }
+}
+
+// The byte the input is at, reading more when all read is taken; endOfInput once a read has
+// given nothing, by the end of input or a failure.
+int peekByte()
+{
+    if (standing.inputAt < standing.inputCount)
+        return static_cast<unsigned char>(standing.input[standing.inputAt]);
+    if (standing.inputDone)
+        return endOfInput;
+    const long got = standing.streams->read(standing.input, sizeof standing.input);
+    if (got > 0) {
+        standing.inputAt = 0;
+        standing.inputCount = static_cast<size_t>(got);
+        return static_cast<unsigned char>(standing.input[0]);
+    }
+    standing.inputDone = true;
+    if (got < 0)
+        failed(SessionEnd::ReadFailed, errno);
     else
         inputRanDry();
+    return endOfInput;
 }
 
-bool isEnd(int ch)
+// Only called once peekByte has found a byte, which it takes.
+int nextByte()
 {
-    return Traits::eq_int_type(ch, Traits::eof());
-}
-
-int peekByte(std::streambuf& in)
-{
-    const int ch = guarded([&in] { return in.sgetc(); });
-    if (isEnd(ch))
-        inputFailed();
-    return ch;
-}
-
-// Only called once peekByte has found a byte, which sbumpc then takes without reading.
-int nextByte(std::streambuf& in)
-{
-    in.sbumpc();
-    return peekByte(in);
+    ++standing.inputAt;
+    return peekByte();
 }
 
 bool isBlank(int ch)
@@ -122,47 +181,46 @@ bool isDigit(int ch)
 // has run dry, later reads find it so too, even on a terminal.
 bool startRead()
 {
-    checkOutput();
+    flushOutput();
     if (standing.end == SessionEnd::NotYet)
         return true;
     stop();
     return false;
 }
 
-int skipBlanks(std::streambuf& in)
+int skipBlanks()
 {
-    int ch = peekByte(in);
-    while (!isEnd(ch) && isBlank(ch))
-        ch = nextByte(in);
+    int ch = peekByte();
+    while (ch != endOfInput && isBlank(ch))
+        ch = nextByte();
     return ch;
 }
 
 ReadResult endOfNumberInput()
 {
     stop();
-    std::cout << std::endl;
+    out << endl;
     return ReadResult::End;
 }
 
 void report(const char* what)
 {
-    const std::string line = std::string("lastcoin: cannot ") + what + ": " + standing.reason.message() + "\n";
-    std::cerr.write(line.data(), static_cast<std::streamsize>(line.size()));
-    std::cerr.flush();
+    standing.streams->complain(std::string("lastcoin: cannot ") + what + ": " + std::strerror(standing.reason) +
+                               "\n");
 }
 
 // Reads an optionally signed decimal number from ch on; false when it is none or is out of
 // 32-bit range. ch is left at the first byte after the digits.
-bool parseNumber(std::streambuf& in, int& ch, int& value)
+bool parseNumber(int& ch, int& value)
 {
     const bool negative = ch == '-';
     if (ch == '+' || ch == '-')
-        ch = nextByte(in);
+        ch = nextByte();
     // The magnitude stops growing once it is out of range, so any number of digits is safe.
     const long long limit = negative ? -static_cast<long long>(INT_MIN) : INT_MAX;
     long long magnitude = 0;
     bool anyDigit = false;
-    for (; !isEnd(ch) && isDigit(ch); ch = nextByte(in)) {
+    for (; ch != endOfInput && isDigit(ch); ch = nextByte()) {
         anyDigit = true;
         if (magnitude <= limit)
             magnitude = magnitude * 10 + (ch - '0');
@@ -174,64 +232,55 @@ bool parseNumber(std::streambuf& in, int& ch, int& value)
 }
 
 // Consumes the rest of a token that is not a number, up to a blank or the end of input.
-int skipToken(std::streambuf& in, int ch)
+int skipToken(int ch)
 {
-    while (!isEnd(ch) && !isBlank(ch))
-        ch = nextByte(in);
+    while (ch != endOfInput && !isBlank(ch))
+        ch = nextByte();
     return ch;
 }
 
-#ifdef LASTCOIN_HAS_WRITE
-// All of it in one write, unless the system takes less or a signal interrupts it.
-bool writeAll(std::FILE* file, const char* text, size_t count)
-{
-    const int fd = fileno(file);
-    while (count > 0) {
-        // count is at most the buffer's size, which Windows' write takes as an unsigned int.
-        const auto written = write(fd, text, static_cast<unsigned>(count));
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return false;
-        text += written;
-        count -= static_cast<size_t>(written);
-    }
-    return true;
-}
-#else
-bool writeAll(std::FILE* file, const char* text, size_t count)
-{
-    return std::fwrite(text, 1, count, file) == count;
-}
-#endif
-
 } // namespace
 
-OutputBuffer::OutputBuffer(std::FILE* file) : file_(file), held_()
+Streams& standardStreams()
 {
-    std::setvbuf(file_, nullptr, _IONBF, 0);
-    setp(held_, held_ + sizeof held_);
+    static SystemStreams streams;
+    return streams;
 }
 
-OutputBuffer::int_type OutputBuffer::overflow(int_type ch)
+Output& Output::operator<<(const char* text)
 {
-    if (sync() != 0)
-        return Traits::eof();
-    if (!isEnd(ch))
-        sputc(Traits::to_char_type(ch));
-    return Traits::not_eof(ch);
+    put(text, std::strlen(text));
+    return *this;
 }
 
-int OutputBuffer::sync()
+Output& Output::operator<<(char c)
 {
-    const auto count = static_cast<size_t>(pptr() - pbase());
-    setp(held_, held_ + sizeof held_);
-    return writeAll(file_, held_, count) ? 0 : -1;
+    put(&c, 1);
+    return *this;
 }
 
-void openSession()
+Output& Output::operator<<(int number)
 {
-    standing = Standing{};
+    char digits[12]; // "-2147483648"
+    const auto written = std::to_chars(digits, digits + sizeof digits, number);
+    put(digits, static_cast<size_t>(written.ptr - digits));
+    return *this;
+}
+
+Output& endl(Output& output)
+{
+    output << '\n';
+    flushOutput();
+    return output;
+}
+
+void openSession(Streams& streams)
+{
+    standing.streams = &streams;
+    standing.end = SessionEnd::NotYet;
+    standing.reason = 0;
+    standing.stopped = standing.outputBroken = standing.inputDone = false;
+    standing.heldCount = standing.inputAt = standing.inputCount = 0;
 }
 
 SessionEnd sessionEnd()
@@ -241,7 +290,7 @@ SessionEnd sessionEnd()
 
 int closeSession()
 {
-    checkOutput();
+    flushOutput();
     if (standing.end == SessionEnd::ReadFailed)
         report("read standard input");
     else if (standing.end == SessionEnd::WriteFailed)
@@ -255,14 +304,13 @@ bool readKey(char& key)
 {
     if (!startRead())
         return false;
-    std::streambuf& in = *std::cin.rdbuf();
-    const int ch = skipBlanks(in);
-    if (isEnd(ch)) {
+    const int ch = skipBlanks();
+    if (ch == endOfInput) {
         stop();
         return false;
     }
-    key = Traits::to_char_type(ch);
-    in.sbumpc();
+    key = static_cast<char>(ch);
+    ++standing.inputAt;
     return true;
 }
 
@@ -270,24 +318,23 @@ ReadResult readNumber(int& value)
 {
     if (!startRead())
         return endOfNumberInput();
-    std::streambuf& in = *std::cin.rdbuf();
-    int ch = skipBlanks(in);
-    if (isEnd(ch))
+    int ch = skipBlanks();
+    if (ch == endOfInput)
         return endOfNumberInput();
     // A number cut short by the end of input still counts; the next read then ends the session.
-    if (parseNumber(in, ch, value))
+    if (parseNumber(ch, value))
         return ReadResult::Value;
-    if (isEnd(skipToken(in, ch)))
+    if (skipToken(ch) == endOfInput)
         return endOfNumberInput();
     return ReadResult::NotANumber;
 }
 
 void awaitKey(const char* prompt)
 {
-    std::cout << prompt;
+    out << prompt;
     char ignored = 0;
     if (!readKey(ignored))
-        std::cout << std::endl;
+        out << endl;
 }
 
 } // namespace lastcoin

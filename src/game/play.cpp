@@ -4,8 +4,6 @@
 #include "game/console.h"
 #include "game/rules.h"
 
-#include <iostream>
-
 namespace lastcoin {
 
 namespace {
@@ -13,14 +11,14 @@ namespace {
 // Announces the result and waits for the final pause.
 void finishGame(bool userTookLastCoin, char endRule)
 {
-    std::cout << std::endl
-              << std::endl
-              << (userTookLastCoin ? "Computer's comments: You just took the last coin"
-                                   : "Computer's comments: I just took the last coin")
-              << std::endl;
-    std::cout << (userWins(userTookLastCoin, endRule) ? "What a great player you are! You won."
-                                                      : "You lost. But we have played a good game! ")
-              << std::endl;
+    out << endl
+        << endl
+        << (userTookLastCoin ? "Computer's comments: You just took the last coin"
+                             : "Computer's comments: I just took the last coin")
+        << endl;
+    out << (userWins(userTookLastCoin, endRule) ? "What a great player you are! You won."
+                                                : "You lost. But we have played a good game! ")
+        << endl;
     // "Press" after the user's last coin and "Enter" after the computer's, as players know them.
     awaitKey(userTookLastCoin ? "Press c to continue. " : "Enter c to continue. ");
 }
@@ -31,7 +29,7 @@ constexpr char takeQuestion[] = "User's turn: How many coins do you want to take
 // Asks until the user gives a legal take; 0 when input ended.
 int askUserTake(int turn, int coinsLeft, int maxTake)
 {
-    std::cout << turn << ": " << takeQuestion;
+    out << turn << ": " << takeQuestion;
     for (;;) {
         int numTaken = 0;
         const ReadResult result = readNumber(numTaken);
@@ -39,11 +37,11 @@ int askUserTake(int turn, int coinsLeft, int maxTake)
             return 0;
         if (result == ReadResult::Value && isValidTake(numTaken, maxTake, coinsLeft))
             return numTaken;
-        std::cout << std::endl
-                  << "Computer's comments: Rule violation !!! Not a valid move." << std::endl
-                  << tryAgain << std::endl
-                  << std::endl
-                  << takeQuestion;
+        out << endl
+            << "Computer's comments: Rule violation !!! Not a valid move." << endl
+            << tryAgain << endl
+            << endl
+            << takeQuestion;
     }
 }
 
@@ -58,16 +56,16 @@ void playUserTurn(int turn, int& coinsLeft, int maxTake, char endRule)
         finishGame(true, endRule);
         return;
     }
-    std::cout << "You took " << numTaken << " coins from " << coinsLeft + numTaken << " coins; now " << coinsLeft
-              << " coins are left" << std::endl;
+    out << "You took " << numTaken << " coins from " << coinsLeft + numTaken << " coins; now " << coinsLeft
+        << " coins are left" << endl;
 }
 
 void playComputerTurn(int turn, int& coinsLeft, int maxTake, char endRule)
 {
     const int numTaken = chooseComputerTake(coinsLeft, maxTake, endRule);
-    std::cout << std::endl
-              << turn << ": Computer's turn: I took " << numTaken << " coins from " << coinsLeft << " coins; now "
-              << coinsLeft - numTaken << " coins are left" << std::endl;
+    out << endl
+        << turn << ": Computer's turn: I took " << numTaken << " coins from " << coinsLeft << " coins; now "
+        << coinsLeft - numTaken << " coins are left" << endl;
     coinsLeft -= numTaken;
     if (coinsLeft == 0)
         finishGame(false, endRule);
@@ -83,7 +81,7 @@ void playGame(int numCoins, int maxTake, char endRule, char firstMover)
     int turn = 0;
     while (coinsLeft > 0) {
         ++turn;
-        std::cout << std::endl << "*****************************************" << std::endl;
+        out << endl << "*****************************************" << endl;
         const bool userMoves = moverNow == theUser;
         if (userMoves)
             playUserTurn(turn, coinsLeft, maxTake, endRule);

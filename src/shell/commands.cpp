@@ -7,8 +7,6 @@
 #include "shell/menu.h"
 #include "shell/settings.h"
 
-#include <iostream>
-
 namespace lastcoin {
 
 namespace {
@@ -17,7 +15,7 @@ namespace {
 void askCount(int& setting, const char* question, const char* rejection)
 {
     for (;;) {
-        std::cout << question;
+        out << question;
         int value = 0;
         const ReadResult result = readNumber(value);
         if (result == ReadResult::End)
@@ -26,7 +24,7 @@ void askCount(int& setting, const char* question, const char* rejection)
             setting = value;
             return;
         }
-        std::cout << std::endl << rejection << std::endl << tryAgain << std::endl << std::endl;
+        out << endl << rejection << endl << tryAgain << endl << endl;
     }
 }
 
@@ -43,19 +41,19 @@ void runCommand(char key)
         break;
     case 'w':
         endRule = lastCoinWins;
-        std::cout << "Taking the last coin ==> WINNING the game.";
+        out << "Taking the last coin ==> WINNING the game.";
         break;
     case 'l':
         endRule = lastCoinLoses;
-        std::cout << "Taking the last coin ==> LOSING the game.";
+        out << "Taking the last coin ==> LOSING the game.";
         break;
     case 'c':
         firstMover = theComputer;
-        std::cout << "The COMPUTER will be the first to start the game.";
+        out << "The COMPUTER will be the first to start the game.";
         break;
     case 'u':
         firstMover = theUser;
-        std::cout << "The USER will be the first to start the game.";
+        out << "The USER will be the first to start the game.";
         break;
     case 'p':
         playGame(numCoins, maxTake, endRule, firstMover);
@@ -68,9 +66,9 @@ void runCommand(char key)
 
 } // namespace
 
-int runCommandLoop()
+int runCommandLoop(Streams& streams)
 {
-    openSession();
+    openSession(streams);
     for (;;) {
         showMenu();
         char key = 0;

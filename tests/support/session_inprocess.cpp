@@ -1,14 +1,56 @@
 // SPDX-License-Identifier: MIT
-// Runs sessions by calling the command loop, with the standard streams redirected.
+// Runs sessions by calling the command loop on streams of the test's own.
 #include "inprocess.h"
 
 #include "shell/commands.h"
 #include "shell/settings.h"
 
-#include <iostream>
+#include <cerrno>
+#include <ios>
 #include <sstream>
+#include <system_error>
 
 using namespace lastcoin;
+
+namespace {
+
+// Standard input from a stream buffer, a byte a read, whose throw is a failed read (as a file
+// buffer's is); standard output to one, or gathered; standard error gathered.
+class BufferStreams final : public Streams {
+public:
+    BufferStreams(std::streambuf& input, std::streambuf* output) : in(input), out(output) {}
+    long read(char* buffer, size_t) override
+    {
+        try {
+            const auto ch = in.sbumpc();
+            if (std::streambuf::traits_type::eq_int_type(ch, std::streambuf::traits_type::eof()))
+                return 0;
+            buffer[0] = std::streambuf::traits_type::to_char_type(ch);
+            return 1;
+        } catch (const std::system_error& e) {
+            errno = e.code().value();
+            return -1;
+        }
+    }
+    bool write(const char* text, size_t size) override
+    {
+        if (out == nullptr) {
+            written.append(text, size);
+            return true;
+        }
+        return out->sputn(text, static_cast<std::streamsize>(size)) == static_cast<std::streamsize>(size);
+    }
+    void complain(const std::string& line) override { errors += line; }
+
+    std::string written;
+    std::string errors;
+
+private:
+    std::streambuf& in;
+    std::streambuf* out;
+};
+
+} // namespace
 
 Session runSession(const std::string& input)
 {
@@ -19,15 +61,7 @@ Session runSession(const std::string& input)
 InProcessRun runSessionOn(std::streambuf& in, std::streambuf* out)
 {
     restoreDefaultSettings();
-    std::ostringstream captured;
-    std::ostringstream errors;
-    std::streambuf* oldIn = std::cin.rdbuf(&in);
-    std::streambuf* oldOut = std::cout.rdbuf(out != nullptr ? out : captured.rdbuf());
-    std::streambuf* oldErr = std::cerr.rdbuf(errors.rdbuf());
-    const int status = runCommandLoop();
-    std::cin.rdbuf(oldIn);
-    std::cout.rdbuf(oldOut);
-    std::cerr.rdbuf(oldErr);
-    std::cout.clear();
-    return {{captured.str(), status}, errors.str()};
+    BufferStreams streams(in, out);
+    const int status = runCommandLoop(streams);
+    return {{streams.written, status}, streams.errors};
 }

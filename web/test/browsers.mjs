@@ -42,7 +42,7 @@ const types = {
 // static hosts do, gzipped, cached for ten minutes and revalidated by content ({ asHosts: true }),
 // each answer given after the latency in milliseconds, with vary added to its Vary header, and
 // index.html redirected to its folder where redirectIndex asks, the file named cut cut short, the
-// one named trickle sent 4 KB at a time, 100 ms apart (server.trickled: when each piece went, with
+// one named trickle sent 1 KB at a time, 100 ms apart (server.trickled: when each piece went, with
 // the bytes sent by then), the one named mislabelled said to be
 // gzipped though it is not, and the headers given added to every file's answer; resolves with the
 // server, its origin set.
@@ -69,7 +69,7 @@ export function serve(folder, { asHosts = false, latency = 0, vary = '', redirec
     if (name === trickle) {
       const body = fs.readFileSync(path.join(root, name));
       response.writeHead(200, { 'Content-Type': types[path.extname(name)], 'Content-Length': body.length });
-      const piece = 4096;
+      const piece = 1024;
       const send = (at) => {
         if (at >= body.length) return response.end();
         server.trickled.push([Date.now(), Math.min(at + piece, body.length)]);
