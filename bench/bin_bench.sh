@@ -31,6 +31,6 @@ fi
 echo "session of 10,000 turns: ${session_us} us; floor ${floor_us} us;" \
   "ratio $(ratio "$session_us" "$floor_us") (goal <= 1.2)"
 echo "start to quit: ${quit_us} us; minimal program ${menu_us} us;" \
-  "ratio $(ratio "$quit_us" "$menu_us") (goal <= 1.2)"
+  "ratio $(ratio "$quit_us" "$menu_us") (goal <= 1.05)"
 echo "peak memory: ${quit_kb} KiB; minimal program ${menu_kb} KiB;" \
   "ratio $(ratio "$quit_kb" "$menu_kb") (goal <= 1.2)"

@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: MIT
-// The site's weight and start-up time against its floor: the same terminal, alone, writing
-// the menu's text from JavaScript; how many loads a new version takes to show; and how long the
-// pile takes to draw. Goals: a first visit at most 150 KB gzipped, the menu visible at most 1.3
-// times as late as the floor's, a new version shown by the second load, and a pile of any size
-// drawn as quickly as a small one.
+// The site's weight and start-up time against two floors: the same terminal, alone, writing the
+// menu's text from JavaScript; and the same terminal and the same program, its glue given the
+// least JavaScript that runs it. Also how many loads a new version takes to show, and how long
+// the pile takes to draw. Goals: a first visit at most 110 KB gzipped, the menu visible at most
+// 1.3 times as late as the first floor's in Chromium and 1.15 times in Firefox, a new version
+// shown by the second load, and a pile of any size drawn as quickly as a small one.
 // Usage: node web/bench/bench.mjs SITE_DIR NATIVE_LASTCOIN [LOADS]
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
@@ -33,6 +34,32 @@ window.term = new Terminal({ cols: 80, rows: 32, scrollback: 10000 });
 term.open(document.getElementById('terminal'));
 term.focus();
 term.write(${JSON.stringify(menu)});
+</script></body></html>`);
+  return folder;
+}
+
+// The second floor: the terminal as above, and the site's own program and glue, its compile begun
+// in the page's head, its output written straight to the terminal.
+function secondFloorSite() {
+  const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'lastcoin-floor-program-'));
+  const xterm = new URL('../node_modules/@xterm/xterm/', import.meta.url);
+  fs.copyFileSync(new URL('lib/xterm.js', xterm), path.join(folder, 'xterm.js'));
+  fs.copyFileSync(new URL('css/xterm.css', xterm), path.join(folder, 'xterm.css'));
+  for (const file of ['lastcoin.js', 'lastcoin.wasm']) {
+    fs.copyFileSync(path.join(site, file), path.join(folder, file));
+  }
+  fs.writeFileSync(path.join(folder, 'index.html'), `<!doctype html><html lang="en"><head><meta charset="utf-8">
+<link rel="icon" href="data:,"><link rel="stylesheet" href="xterm.css">
+<script>window.compiled = WebAssembly.compileStreaming(fetch('lastcoin.wasm'));</script></head>
+<body><main id="terminal"></main><script src="xterm.js"></script><script src="lastcoin.js"></script><script>
+window.term = new Terminal({ cols: 80, rows: 32, scrollback: 10000, convertEol: true });
+term.open(document.getElementById('terminal'));
+term.focus();
+compiled.then((module) => createLastcoin({
+  instantiateWasm(imports, receive) { receive(new WebAssembly.Instance(module, imports), module); return {}; },
+  readInput: () => new Promise(() => {}),
+  writeOutput(bytes) { term.write(bytes.slice()); },
+})).then((program) => program.ccall('main', 'number', [], [], { async: true }));
 </script></body></html>`);
   return folder;
 }
@@ -187,10 +214,11 @@ function weight(folder, files) {
   return { raw, gzipped };
 }
 
-const floor = floorSite();
+const floors = [floorSite(), secondFloorSite()];
+const goals = { chromium: 1.3, firefox: 1.15 };
 for (const [name, options] of Object.entries(browserOptions())) {
   const browser = await puppeteer.launch(options);
-  const [page, bare] = await timeLoads(browser, [site, floor]);
+  const [page, bare, programmed] = await timeLoads(browser, [site, ...floors]);
   const updates = [];
   for (let i = 0; i < 5; i++) updates.push(await loadsToUpdate(browser));
   await browser.close();
@@ -200,19 +228,21 @@ for (const [name, options] of Object.entries(browserOptions())) {
   const all = weight(site, files);
   console.log(`${name}: the page fetches ${page.fetched.join(', ')}`);
   // The worker then keeps every file of the site, so a first visit brings the whole folder.
-  console.log(`  the page: ${kilobytes(sent.raw)} raw, ${kilobytes(sent.gzipped)} gzipped (goal <= 150 KB);` +
+  console.log(`  the page: ${kilobytes(sent.raw)} raw, ${kilobytes(sent.gzipped)} gzipped (goal <= 110 KB);` +
     ` with what the worker keeps, the whole folder: ${kilobytes(all.raw)} raw, ${kilobytes(all.gzipped)} gzipped`);
-  // The ratio is the median of each load's against the floor's load beside it.
-  const ratio = median(page.first.map((time, i) => time / bare.first[i]));
+  // A ratio is the median of each load's against the other's load beside it.
+  const ratio = (over, under) => median(over.first.map((time, i) => time / under.first[i])).toFixed(2);
   const ms = (times) => median(times).toFixed(0) + ' ms';
-  console.log(`  menu visible after ${ms(page.first)}; floor ${ms(bare.first)};` +
-    ` ratio ${ratio.toFixed(2)} (goal <= 1.3), medians of ${loads} cold loads each`);
+  console.log(`  menu visible after ${ms(page.first)}; floor ${ms(bare.first)}; ratio ${ratio(page, bare)}` +
+    ` (goal <= ${goals[name]}), medians of ${loads} cold loads each`);
+  console.log(`  second floor (the terminal and the program alone): ${ms(programmed.first)}; the page against` +
+    ` it ${ratio(page, programmed)}, it against the first floor ${ratio(programmed, bare)}`);
   console.log(`  second visit: menu after ${ms(page.second)}; floor ${ms(bare.second)}` +
     ` (the site from its worker; the floor fetched again, as the bench's server forbids caching)`);
   console.log(`  a new version showed on load ${updates.join(', ')} after the change, in 5 tries` +
     ' (goal: 2nd at most; loads 1 s apart, 100 ms latency)');
 }
-fs.rmSync(floor, { recursive: true });
+floors.forEach((floor) => { fs.rmSync(floor, { recursive: true }); });
 
 const chromium = await puppeteer.launch(browserOptions().chromium);
 const drawn = [];

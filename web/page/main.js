@@ -50,6 +50,7 @@ function openTerminal() {
   const fit = () => fitting.apply(term);
   const type = (keys) => term.input(keys);
   const keypad = makeKeypad(byId('keypad'), byId('keypad-switch'), type, fit);
+  keepFocus([byId('keypad'), byId('keypad-switch')]);
   term = new Terminal(Object.assign({ scrollback: 10000, fontFamily }, fitting.size()));
   showTerminal(term);
   const pty = openPty();
@@ -77,48 +78,63 @@ function openViews(model, rules, terminal, start) {
   const pile = makePile(rows, terminal, model);
   const coachParts = Object.fromEntries(Object.entries(coachIds).map(([part, id]) => [part, byId(id)]));
   const marks = {
-    hint: pile.hint, pictured: pile.pictured, number: groupDigits, play: (settings) => start().play(settings),
-    focus: terminal.focus,
+    hint: pile.hint, pictured: pile.pictured, number: groupDigits, play: start.play, focus: terminal.focus,
   };
   model.listen(makeCoach(coachParts, rules, marks));
-  keepFocus(['keypad', 'keypad-switch', 'pile', 'takes', 'commands', 'pause', 'hint', 'how-switch', 'review',
-    'clear-score', 'try-win', 'copy-link'].map(byId));
+  keepFocus(['pile', 'takes', 'commands', 'pause', 'hint', 'how-switch', 'review', 'clear-score', 'try-win',
+    'copy-link'].map(byId));
   return pile;
 }
 
+// Calls rest once, in a task after the frame that shows the program's first menu, or its end; at
+// the latest a second after the start, while the program comes.
+function afterMenu(model, rest) {
+  let done = false;
+  const once = () => {
+    if (!done) rest();
+    done = true;
+  };
+  const afterFrame = () => requestAnimationFrame(() => setTimeout(once, 0));
+  model.listen({ waiting: afterFrame, ended: afterFrame });
+  setTimeout(once, 1000);
+}
+
+// The terminal and the program first, so that the menu shows as soon as it can; the transcript,
+// the pile, the coach and the address's changes once it shows, told by the model of all it has
+// told before them.
 function play() {
   const terminal = openTerminal();
   const { box, term, pty } = terminal;
-  const say = makeTranscript(byId('transcript'));
   const model = makeModel();
-  model.listen({ line: say });
   const rules = makeRules();
-  let start;
-  const pile = openViews(model, rules, terminal, () => start);
-  followFlow(pty.master.ldisc, byId('stopped'), pile);
   const later = makePace(pty, term);
   const feed = makeFeed(pty, later);
   takePastes(box, term, feed);
+  const lines = makeLines([model.line], later);
   const screen = makeScreen(pty.slave);
   // What a link names that the page leaves out is told on the terminal, and to the transcript.
   const read = (hash) => {
     const link = readLink(hash);
-    if (link.refused.length > 0) [screen.line, say].forEach((tell) => { tell(refusal(link.refused)); });
+    if (link.refused.length > 0) [screen.line, model.said].forEach((tell) => { tell(refusal(link.refused)); });
     return link.wanted;
   };
-  start = makeStart(model, terminal.type, read(location.hash), keepInAddress);
-  followAddress(() => { start.want(read(location.hash)); });
-  const input = makeInput(pty.slave, { waiting: model.waiting, answered: model.answered, read: say.answer }, later,
-    feed);
+  const start = makeStart(model, terminal.type, read(location.hash), keepInAddress);
+  const input = makeInput(pty.slave, model, later, feed);
   const program = makeProgram(programNamed(), handedOver());
-  const lines = makeLines([model.line], later);
-  const runs = makeRuns({ program, input, screen, lines, later, say, model, rules, start });
+  const runs = makeRuns({ program, input, screen, lines, later, say: model.said, model, rules, start });
   // Ctrl-C and Ctrl-\ end the run as SIGINT and SIGQUIT end a program, with status 128 + the signal.
   const signals = { SIGINT: [2, 'Ctrl-C'], SIGQUIT: [3, 'Ctrl-\\'] };
   pty.slave.onSignal((signal) => {
     if (signals[signal]) runs.interrupt(128 + signals[signal][0], signals[signal][1]);
   });
   runs.play();
+  afterMenu(model, () => {
+    const say = makeTranscript(byId('transcript'));
+    model.listen({ line: say, read: say.answer, said: (text) => say(text) });
+    followFlow(pty.master.ldisc, byId('stopped'), openViews(model, rules, terminal, start));
+    followAddress(() => { start.want(read(location.hash)); });
+    model.settled();
+  });
 }
 
 // A host's policy that allows no inline script refuses the loader inside the page: the page then

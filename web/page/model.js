@@ -85,12 +85,33 @@ function kindOf(line) {
 // The pile the player takes from, and the game's rules.
 const position = (s) => ({ left: s.left, most: s.settings.most, lastWins: s.settings.lastWins });
 
+// Tells each listener of each event it listens to; until settled(), keeps every event told, and
+// tells a listener that comes later all of them first, so that the parts of the page made after
+// its first frame miss nothing.
+function makeTeller() {
+  const listeners = [];
+  let kept = [];
+  const tellOne = (listener, [event, values]) => { if (listener[event]) listener[event](...values); };
+  return {
+    tell(event, ...values) {
+      if (kept) kept.push([event, values]);
+      listeners.forEach((listener) => { tellOne(listener, [event, values]); });
+    },
+    listen(listener) {
+      listeners.push(listener);
+      if (kept) kept.forEach((told) => { tellOne(listener, told); });
+    },
+    settled() { kept = null; },
+  };
+}
+
 /* The model: the game's state, and what it tells its listeners, each an object with any of
    line(text, kind), every line the program wrote, first; menu(settings), a line of the menu;
    started(settings), a game begun; took(take, settings), a take made; result(won), the game's
    last word; changed(), after every line; waiting(position), the program waits for input, the
-   pile given while it asks for the player's take (else null); answered(), input on its way; and
-   ended(), the run over. */
+   pile given while it asks for the player's take (else null); answered(), input on its way;
+   read(text, prompt), what the program read of a line typed at the prompt; said(text), a line
+   of the page's own; and ended(), the run over. */
 export function makeModel() {
   const state = {
     phase: 'starting', settings: { coins: 0, most: 1, lastWins: true, userFirst: true }, start: 0, left: 0,
@@ -98,11 +119,8 @@ export function makeModel() {
   };
   // What the program waits for: a take, a command at its menu, any key at the pause after a game.
   const turn = { asking: false, commanded: false, paused: false };
-  const listeners = [];
+  const { tell, listen, settled } = makeTeller();
   let lastLine = ''; // the last line the program wrote that was not blank
-  const tell = (event, ...values) => {
-    listeners.forEach((listener) => { if (listener[event]) listener[event](...values); });
-  };
 
   function line(text) {
     tell('line', text, kindOf(text));
@@ -112,7 +130,8 @@ export function makeModel() {
     if (text.trim()) lastLine = text;
     if (state.phase === 'menu') tell('menu', { ...state.settings });
     if (!inGame && state.phase === 'game') tell('started', { ...state.settings });
-    state.takes.filter((each) => each.serial > known).forEach((each) => { tell('took', each, state.settings); });
+    const settings = { ...state.settings };
+    state.takes.filter((each) => each.serial > known).forEach((each) => { tell('took', each, settings); });
     const won = patterns.wonLine.test(text);
     if (won || patterns.lostLine.test(text)) tell('result', won);
     tell('changed');
@@ -134,8 +153,9 @@ export function makeModel() {
   }
 
   return {
-    state, line, waiting, answered,
-    listen(listener) { listeners.push(listener); },
+    state, line, waiting, answered, listen, settled,
+    read: (text, prompt) => tell('read', text, prompt),
+    said: (text) => tell('said', text),
     ended() {
       state.ended = true;
       answered();

@@ -51,7 +51,9 @@ export function makeStart(model, type, wanted, settled) {
       waiting = true;
       if ((first || asked) && model.atMenu()) typeFor({ ...(first ? next : {}), ...asked });
       first = false;
-      if (lines.length > 0) type(lines.shift());
+      // Typed once every listener has heard of the wait, as the answer it brings is told next.
+      const line = lines.shift();
+      if (line) queueMicrotask(() => type(line));
       else if (model.atMenu()) settled(model.settings());
     },
     answered() {

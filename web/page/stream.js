@@ -123,6 +123,12 @@ export function makeScreen(slave) {
   let unwritten = 0;
   const writers = [];
   let atLineStart = true;
+  let reset = ''; // what resets the terminal, until it goes ahead of the run's first write
+  const resetFirst = () => {
+    const first = reset;
+    reset = '';
+    return first;
+  };
   slave.onWritable(() => {
     unwritten = 0;
     writers.splice(0).forEach((resume) => { resume(); });
@@ -133,32 +139,32 @@ export function makeScreen(slave) {
     unwritten += bytes.length;
     // The wait begins before the write, as the pty may say during it that it has room.
     const wait = unwritten > outputWindow ? new Promise((resume) => { writers.push(resume); }) : undefined;
-    slave.write(Array.from(bytes));
+    slave.write([...Array.from(resetFirst(), (char) => char.charCodeAt(0)), ...bytes]);
     return wait;
   }
   // Writes a line of the page's own, on a line of its own.
   function line(text) {
-    slave.write((atLineStart ? '' : '\n') + text + '\n');
+    slave.write(resetFirst() + (atLineStart ? '' : '\n') + text + '\n');
     atLineStart = true;
   }
-  // A fresh run starts on a terminal in its first state, the screen and the cursor kept: the
-  // normal screen, plain attributes, no insert mode, normal cursor keys, the cursor shown, no
-  // bracketed paste, the ASCII character set.
-  function reset() {
-    slave.write('\x1b[?1047l\x1b[0m\x1b[4l\x1b[?1l\x1b[?25h\x1b[?2004l\x1b(B');
-  }
-  return { program, line, reset, echoed() { atLineStart = false; } };
+  return {
+    program, line, echoed() { atLineStart = false; },
+    // A fresh run starts on a terminal in its first state, the screen and the cursor kept: the
+    // normal screen, plain attributes, no insert mode, normal cursor keys, the cursor shown, no
+    // bracketed paste, the ASCII character set. It goes with the run's first write, so that the
+    // terminal takes both in one frame, never the reset in one and the menu in the next.
+    reset() { reset = '\x1b[?1047l\x1b[0m\x1b[4l\x1b[?1l\x1b[?25h\x1b[?2004l\x1b(B'; },
+  };
 }
 
 /* Flow: Ctrl-S stops the output and Ctrl-Q resumes it, as on a terminal; the page says so
    meanwhile, and nothing can be pressed for a take the screen does not show yet. */
 export function followFlow(ldisc, notice, pile) {
-  ldisc.onFlowDeactivated(() => {
-    notice.hidden = false;
-    pile.stopped(true);
-  });
-  ldisc.onFlowActivated(() => {
-    notice.hidden = true;
-    pile.stopped(false);
-  });
+  const stopped = (yes) => {
+    notice.hidden = !yes;
+    pile.stopped(yes);
+  };
+  ldisc.onFlowDeactivated(() => { stopped(true); });
+  ldisc.onFlowActivated(() => { stopped(false); });
+  if (!ldisc.flow) stopped(true); // stopped before the page followed it
 }
