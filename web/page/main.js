@@ -111,7 +111,7 @@ function play() {
   const feed = makeFeed(pty, later);
   takePastes(box, term, feed);
   const lines = makeLines([model.line], later);
-  const screen = makeScreen(pty.slave);
+  const screen = makeScreen(pty.slave, lines.hear);
   // What a link names that the page leaves out is told on the terminal, and to the transcript.
   const read = (hash) => {
     const link = readLink(hash);

@@ -129,6 +129,7 @@ function callsFor(current, { input, screen, lines }, ended) {
   return {
     readInput(room) {
       if (!current()) return new Promise(() => {});
+      screen.flush();
       return input.next(room, lines.flush()).then((read) => {
         if (read.length === 0) ended();
         return read;
@@ -137,9 +138,7 @@ function callsFor(current, { input, screen, lines }, ended) {
     // Resolves, when it returns a promise, once the program may write again.
     writeOutput(bytes) {
       if (!current() || bytes.length === 0) return undefined;
-      const wait = screen.program(bytes);
-      lines.hear(bytes);
-      return wait;
+      return screen.program(bytes);
     },
   };
 }

@@ -114,46 +114,75 @@ export function makeInput(slave, listener, later, feed) {
   };
 }
 
+// One array of the bytes of a text of one-byte characters and of the pieces after it.
+function joined(text, pieces) {
+  const bytes = [...text].map((char) => char.charCodeAt(0));
+  pieces.forEach((piece) => { piece.forEach((byte) => { bytes.push(byte); }); });
+  return bytes;
+}
+
 /* Screen: what reaches the terminal. As a terminal's output buffer does, a writer waits once it
    is ahead of the screen by more than the window's bytes, so that a flood of output never piles
    up. The pty hands its output to the terminal a piece at a time, as fast as the terminal draws
    it, and says when little is left to hand over; that is when waiting writers go on. The tests set
    the window to 0 (hooks.js), so that every write waits, as any write may on a slow screen. */
-export function makeScreen(slave) {
+export function makeScreen(slave, hear) {
   let unwritten = 0;
   const writers = [];
   let atLineStart = true;
   let reset = ''; // what resets the terminal, until it goes ahead of the run's first write
   const resetFirst = () => {
-    const first = reset;
+    const sequence = reset;
     reset = '';
-    return first;
+    return sequence;
   };
   slave.onWritable(() => {
     unwritten = 0;
     writers.splice(0).forEach((resume) => { resume(); });
   });
-  // Writes the program's bytes; returns a promise when it must wait before it writes more.
+  // What a run writes before it first reads (its first menu, a line a write) reaches the pty in one
+  // piece, at the end of the task or at that read, so that the terminal takes it in at once. Every
+  // later write goes at once, so that what follows the terminal keeps pace with it line by line.
+  let first = null; // the pieces of the run's first writes, until they go
+  function write(pieces) {
+    slave.write(joined(resetFirst(), pieces));
+    pieces.forEach(hear);
+  }
+  function flush() {
+    const pieces = first;
+    first = null;
+    if (pieces && pieces.length > 0) write(pieces);
+  }
+  // Writes the program's bytes, and tells hear of them; returns a promise when it must wait before
+  // it writes more.
   function program(bytes) {
     atLineStart = bytes[bytes.length - 1] === 10;
     unwritten += bytes.length;
     // The wait begins before the write, as the pty may say during it that it has room.
     const wait = unwritten > outputWindow ? new Promise((resume) => { writers.push(resume); }) : undefined;
-    slave.write([...Array.from(resetFirst(), (char) => char.charCodeAt(0)), ...bytes]);
+    if (!first) write([bytes]);
+    else {
+      if (first.length === 0) queueMicrotask(flush);
+      first.push(bytes.slice()); // the program's memory, which its next write may reuse
+    }
     return wait;
   }
-  // Writes a line of the page's own, on a line of its own.
+  // Writes a line of the page's own, on a line of its own, after what the program wrote.
   function line(text) {
+    flush();
     slave.write(resetFirst() + (atLineStart ? '' : '\n') + text + '\n');
     atLineStart = true;
   }
   return {
-    program, line, echoed() { atLineStart = false; },
+    program, line, flush, echoed() { atLineStart = false; },
     // A fresh run starts on a terminal in its first state, the screen and the cursor kept: the
     // normal screen, plain attributes, no insert mode, normal cursor keys, the cursor shown, no
     // bracketed paste, the ASCII character set. It goes with the run's first write, so that the
     // terminal takes both in one frame, never the reset in one and the menu in the next.
-    reset() { reset = '\x1b[?1047l\x1b[0m\x1b[4l\x1b[?1l\x1b[?25h\x1b[?2004l\x1b(B'; },
+    reset() {
+      reset = '\x1b[?1047l\x1b[0m\x1b[4l\x1b[?1l\x1b[?25h\x1b[?2004l\x1b(B';
+      first = [];
+    },
   };
 }
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Lighthouse's four scores for the site, served gzipped and cached as static hosts serve it, on
-// a phone and on a desktop: the median of RUNS runs each. With --check, fails when an audit of
+// a phone and on a desktop, and its largest paint (as Lighthouse simulates a phone's network): the
+// median of RUNS runs each. With --check, fails when an audit of
 // accessibility, best practices or SEO fails; performance, a matter of time on a machine that may
 // be busy, is only told.
 // Usage: node web/test/lighthouse.mjs SITE_DIR [RUNS] [--check]
@@ -26,6 +27,7 @@ const server = await serve(site, { asHosts: true });
 let failed = false;
 for (const device of ['mobile', 'desktop']) {
   const scores = Object.fromEntries(categories.map((category) => [category, []]));
+  const largestPaints = [];
   for (let i = 0; i < runs; i++) {
     // Asynchronous, so that the server in this process goes on answering.
     const { stdout } = await promisify(execFile)(lighthouse, [
@@ -35,6 +37,7 @@ for (const device of ['mobile', 'desktop']) {
     { env: { ...process.env, CHROME_PATH: chromium.executablePath }, maxBuffer: 1 << 28, encoding: 'utf8' });
     const report = JSON.parse(stdout);
     for (const category of categories) scores[category].push(Math.round(report.categories[category].score * 100));
+    largestPaints.push(report.audits['largest-contentful-paint'].numericValue);
     for (const category of categories.filter((each) => each !== 'performance')) {
       for (const { id, weight } of report.categories[category].auditRefs) {
         const { score } = report.audits[id];
@@ -53,7 +56,8 @@ for (const device of ['mobile', 'desktop']) {
     }
   }
   const medians = Object.fromEntries(categories.map((category) => [category, median(scores[category])]));
-  console.log(`${device}: ${categories.map((c) => `${c} ${medians[c]} (${scores[c].join(', ')})`).join('; ')}`);
+  console.log(`${device}: ${categories.map((c) => `${c} ${medians[c]} (${scores[c].join(', ')})`).join('; ')};` +
+    ` largest paint ${(median(largestPaints) / 1000).toFixed(2)} s (goal on a phone <= 1.5 s)`);
 }
 server.close();
 process.exit(failed ? 1 : 0);
