@@ -18,11 +18,11 @@ namespace {
 // buffer's is); standard output to one, or gathered; standard error gathered.
 class BufferStreams final : public Streams {
 public:
-    BufferStreams(std::streambuf& input, std::streambuf* output) : in(input), out(output) {}
+    BufferStreams(std::streambuf& source, std::streambuf* sink) : input(source), output(sink) {}
     long read(char* buffer, size_t) override
     {
         try {
-            const auto ch = in.sbumpc();
+            const auto ch = input.sbumpc();
             if (std::streambuf::traits_type::eq_int_type(ch, std::streambuf::traits_type::eof()))
                 return 0;
             buffer[0] = std::streambuf::traits_type::to_char_type(ch);
@@ -34,11 +34,11 @@ public:
     }
     bool write(const char* text, size_t size) override
     {
-        if (out == nullptr) {
+        if (output == nullptr) {
             written.append(text, size);
             return true;
         }
-        return out->sputn(text, static_cast<std::streamsize>(size)) == static_cast<std::streamsize>(size);
+        return output->sputn(text, static_cast<std::streamsize>(size)) == static_cast<std::streamsize>(size);
     }
     void complain(const std::string& line) override { errors += line; }
 
@@ -46,8 +46,8 @@ public:
     std::string errors;
 
 private:
-    std::streambuf& in;
-    std::streambuf* out;
+    std::streambuf& input;
+    std::streambuf* output;
 };
 
 } // namespace
@@ -58,10 +58,10 @@ Session runSession(const std::string& input)
     return runSessionOn(*in.rdbuf()).session;
 }
 
-InProcessRun runSessionOn(std::streambuf& in, std::streambuf* out)
+InProcessRun runSessionOn(std::streambuf& in, std::streambuf* output)
 {
     restoreDefaultSettings();
-    BufferStreams streams(in, out);
+    BufferStreams streams(in, output);
     const int status = runCommandLoop(streams);
     return {{streams.written, status}, streams.errors};
 }

@@ -87,12 +87,22 @@ function openViews(model, rules, terminal, start) {
 }
 
 // Calls rest once, in a task after the frame that shows the program's first menu, or its end; at
-// the latest a second after the start, while the program comes.
+// the latest a second after the start, while the program comes. A control of the coach's pressed
+// before then is pressed again once rest has made it work.
 function afterMenu(model, rest) {
   let done = false;
+  const early = [];
+  const hold = (event) => {
+    const control = event.target.closest && event.target.closest('#coach button');
+    if (control) early.push(control);
+  };
+  document.addEventListener('click', hold, true);
   const once = () => {
-    if (!done) rest();
+    if (done) return;
     done = true;
+    document.removeEventListener('click', hold, true);
+    rest();
+    early.forEach((control) => { control.click(); });
   };
   const afterFrame = () => requestAnimationFrame(() => setTimeout(once, 0));
   model.listen({ waiting: afterFrame, ended: afterFrame });

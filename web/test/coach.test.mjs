@@ -372,6 +372,24 @@ for (const [name, options] of Object.entries(browserOptions())) {
       assert.deepEqual(problems, []);
     });
 
+    // Typed and pressed as soon as the page's scripts have run, before the page has made the pile
+    // and the coach (or just after: either way nothing is lost).
+    test('a first visitor\'s first keys and press of How to win are never lost while the page builds itself',
+      async () => {
+      const { page, problems, done } = await freshPage(browser);
+      await page.goto(server.origin + '/', { waitUntil: 'domcontentloaded' });
+      await page.evaluate(() => {
+        window.term.input('n\r5\r');
+        document.getElementById('how-switch').click();
+      });
+      await pileSays(page, '5 coins; take 1 to 3 a turn');
+      await page.waitForFunction(() => !document.getElementById('how').hidden
+        && document.getElementById('start').textContent.startsWith('Now: 5 coins'), { timeout: patience });
+      assert.ok((await shownTranscript(page)).includes('How many coins in the beginning do you want? 5'));
+      await done();
+      assert.deepEqual(problems, []);
+    });
+
     // A link pasted into the address of the page already open: at the menu its settings are typed at
     // once; during a game, at the menu after it.
     test('an address changed on the open page sets the menu, at once or at the menu after the game',
