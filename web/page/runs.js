@@ -34,8 +34,7 @@ export function makeProgram(named, first) {
    else at the menu that comes next. play() starts a game with the settings given, the same way,
    from the pause after a game or from the menu. settled(settings) is told of the settings of each
    menu that waits for the player, and of each game begun (its menu may not have waited, when
-   the player typed ahead). It hears of each wait and answer from the model, after the pile
-   and the coach. */
+   the player typed ahead). It hears of each wait and answer from the model. */
 export function makeStart(model, type, wanted, settled) {
   let next = wanted;
   let asked = null; // the settings want() asked for, until a menu takes them
