@@ -20,6 +20,7 @@ endfunction()
 
 remove_line("<link rel=\"manifest\"")
 remove_line("<link rel=\"apple-touch-icon\"")
+remove_line("<link rel=\"preload\" href=\"lastcoin.wasm\"")
 # Its program is inside lastcoin.js: the loader names none.
 string(REGEX MATCH "<script data-program=\"[^\"]*\" data-integrity=\"[^\"]*\">" loader "${page}")
 replace_in_page("${loader}" "<script>")
