@@ -278,25 +278,29 @@ function makeHint(parts, rules, marks, how, game) {
 // to the model of the game.
 function makeCoach(parts, rules, marks) {
   const game = { settings: null, menu: null }; // of the game played last, and those the menu shows now
-  const how = makeHow(parts, rules, marks, () => game.menu || game.settings);
+  const shown = () => game.menu || game.settings; // what How to win tells of
+  const how = makeHow(parts, rules, marks, shown);
   const review = makeReview(parts, rules, marks, how);
   const asking = makeHint(parts, rules, marks, how, game);
   const count = makeScore(parts, marks);
-  // Plays a game at the settings given, the player first; says why not while a game goes on.
-  function play(coins, control) {
-    const shown = control === parts.tryWin ? game.menu || game.settings : game.settings;
-    if (!shown) return;
+  // Plays a game from the pile given, with the settings given otherwise, the player first; says
+  // why not while a game goes on.
+  function play(settings, coins, control) {
+    if (!settings) return;
     keyboardBack(control, () => {
-      if (!marks.play({ ...shown, coins, userFirst: true })) {
+      if (!marks.play({ ...settings, coins, userFirst: true })) {
         parts.advice.textContent = 'That game starts once this one is over.';
       }
     }, marks.focus);
   }
-  parts.tryWin.addEventListener('click', () => { play(Number(parts.tryWin.dataset.coins), parts.tryWin); });
+  // How to win's game to win, at the settings it shows.
+  parts.tryWin.addEventListener('click', () => {
+    play(shown(), Number(parts.tryWin.dataset.coins), parts.tryWin);
+  });
   // Play from here, beside a take that lost the win: the pile as it was, the player to move.
   parts.list.addEventListener('click', (event) => {
     const button = event.target.closest('button');
-    if (button) play(Number(button.dataset.coins), button);
+    if (button) play(game.settings, Number(button.dataset.coins), button);
   });
   return {
     menu(settings) {
